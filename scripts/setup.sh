@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build and the tests need, when any is missing.
+# Sourced by ./play and ./check.
+set -euo pipefail
+
+MAZE_PACKAGES=(
+    build-essential cmake ninja-build pkg-config git clang-14 libclang-rt-14-dev
+    libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+    libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libsdl2-dev libsdl2-mixer-dev libstb-dev libgl-dev libgl1-mesa-dri
+    xvfb xauth curl openssl jq ca-certificates
+)
+
+maze_setup() {
+    local missing=()
+    for p in "${MAZE_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "setup: installing ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+maze_jobs() {
+    nproc 2>/dev/null || echo 2
+}
