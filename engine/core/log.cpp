@@ -32,9 +32,12 @@ void writeToStandardError(const LogEntry& entry) {
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "INFO ";
-        case LogLevel::Warning: return "WARN ";
-        case LogLevel::Error: return "ERROR";
+        case LogLevel::Info:
+            return "INFO ";
+        case LogLevel::Warning:
+            return "WARN ";
+        case LogLevel::Error:
+            return "ERROR";
     }
     return "?";
 }
@@ -54,7 +57,9 @@ void Log::setSink(Sink sink) {
     s.sink = std::move(sink);
 }
 
-void Log::toStandardError() { setSink(writeToStandardError); }
+void Log::toStandardError() {
+    setSink(writeToStandardError);
+}
 
 std::vector<LogEntry> Log::entries() {
     auto& s = state();
@@ -62,7 +67,9 @@ std::vector<LogEntry> Log::entries() {
     return {s.kept.begin(), s.kept.end()};
 }
 
-bool Log::contains(std::string_view fragment) { return count(fragment) > 0; }
+bool Log::contains(std::string_view fragment) {
+    return count(fragment) > 0;
+}
 
 std::size_t Log::count(std::string_view fragment) {
     auto& s = state();

@@ -21,7 +21,7 @@ struct LogEntry {
 std::string_view logLevelName(LogLevel level);
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogEntry&)>;
 
     static void info(std::string_view text) { write(LogLevel::Info, text); }

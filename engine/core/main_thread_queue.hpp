@@ -9,7 +9,7 @@
 namespace engine {
 
 class MainThreadQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     void post(Task task);
@@ -18,7 +18,7 @@ public:
     std::size_t runPending();
     bool empty() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Task> pending_;
 };

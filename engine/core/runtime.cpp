@@ -1,0 +1,193 @@
+#include "engine/core/runtime.hpp"
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/device.hpp"
+#include "engine/input/input.hpp"
+#include "engine/overlay/event_system.hpp"
+#include "engine/overlay/layout.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/store/resource_store.hpp"
+#include "engine/store/settings_store.hpp"
+#include "engine/tween/tween.hpp"
+
+namespace engine {
+namespace {
+
+Runtime* gCurrent = nullptr;
+
+std::vector<std::function<void()>>& resets() {
+    static std::vector<std::function<void()>> r;
+    return r;
+}
+
+}  // namespace
+
+ClassReset::ClassReset(std::function<void()> reset) {
+    resets().push_back(std::move(reset));
+}
+
+void ClassReset::resetAll() {
+    for (auto& r : resets()) r();
+}
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    ClassReset::resetAll();
+    if (!options_.device) ownedDevice_ = std::make_unique<Device>();
+    if (!options_.mixer) ownedMixer_ = std::make_unique<RecordingMixer>();
+    device_ = options_.device ? options_.device : ownedDevice_.get();
+    mixer_ = options_.mixer ? options_.mixer : ownedMixer_.get();
+    settings_ = std::make_unique<SettingsStore>(
+        options_.dataDir.empty() ? std::filesystem::path{} : options_.dataDir / "settings.txt");
+    resources_ = std::make_unique<ResourceStore>(options_.assetsDir);
+    input_ = std::make_unique<Input>();
+    physics_ = std::make_unique<PhysicsWorld>();
+    setCurrentPhysicsWorld(physics_.get());
+    setCurrentAudioMixer(mixer_);
+    setRoutineClock(&time_);
+    world_ = std::make_unique<World>(time_);
+    tweens_ = std::make_unique<Tweens>(*world_);
+    setCurrentTweens(tweens_.get());
+    events_ = std::make_unique<EventSystem>();
+}
+
+Runtime::~Runtime() {
+    settings_->flush();
+    world_.reset();
+    tweens_.reset();
+    physics_.reset();
+    setCurrentTweens(nullptr);
+    setCurrentPhysicsWorld(nullptr);
+    setCurrentAudioMixer(nullptr);
+    setRoutineClock(nullptr);
+    gCurrent = previous_;
+    if (gCurrent) {
+        setCurrentPhysicsWorld(gCurrent->physics_.get());
+        setCurrentAudioMixer(gCurrent->mixer_);
+        setRoutineClock(&gCurrent->time_);
+        setCurrentTweens(gCurrent->tweens_.get());
+    }
+}
+
+Runtime& Runtime::current() {
+    return *gCurrent;
+}
+bool Runtime::exists() {
+    return gCurrent != nullptr;
+}
+
+void Runtime::registerScene(std::string name, SceneBuilder build) {
+    for (auto& [n, b] : scenes_)
+        if (n == name) {
+            b = std::move(build);
+            return;
+        }
+    scenes_.emplace_back(std::move(name), std::move(build));
+}
+
+bool Runtime::hasScene(std::string_view name) const {
+    for (auto& [n, b] : scenes_)
+        if (n == name) return true;
+    return false;
+}
+
+void Runtime::loadScene(std::string_view name) {
+    if (!hasScene(name)) {
+        Log::error("scene \"" + std::string(name) + "\" is not registered; staying in \"" +
+                   activeScene_ + "\"");
+        return;
+    }
+    pendingScene_ = name;
+    sceneRequested_ = true;
+}
+
+void Runtime::loadSceneNow(std::string_view name) {
+    if (!hasScene(name)) {
+        Log::error("scene \"" + std::string(name) + "\" is not registered");
+        return;
+    }
+    replaceScene(std::string(name));
+}
+
+int Runtime::subscribeSceneLoaded(SceneLoadedHandler handler) {
+    int id = nextSubscription_++;
+    sceneLoaded_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Runtime::unsubscribeSceneLoaded(int id) {
+    std::erase_if(sceneLoaded_, [id](auto& s) { return s.first == id; });
+}
+
+void Runtime::replaceScene(const std::string& name) {
+    world_->clearScene();
+    tweens_->clear();
+    activeScene_ = name;
+    SceneBuilder build;
+    for (auto& [n, b] : scenes_)
+        if (n == name) build = b;
+    world_->beginBatch();
+    try {
+        build(*this);
+    } catch (const std::exception& e) {
+        Log::error("building scene \"" + name + "\" failed: " + e.what());
+    }
+    world_->endBatch();
+    // Handlers may subscribe or unsubscribe while being called: call a snapshot.
+    auto handlers = sceneLoaded_;
+    for (auto& [id, h] : handlers) {
+        try {
+            h(name);
+        } catch (const std::exception& e) {
+            Log::error("scene-loaded handler failed: " + std::string(e.what()));
+        }
+    }
+}
+
+void Runtime::frame(double realSeconds) {
+    time_.unscaledDeltaTime = realSeconds;
+    time_.deltaTime = realSeconds * time_.timeScale;
+    time_.unscaledTime += realSeconds;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    mixer_->advance(realSeconds);
+
+    // 1. input
+    input_->beginFrame();
+    events_->process(*input_, *world_);
+    // 2. tasks posted from other threads
+    mainQueue_.runPending();
+    // 3. fixed steps
+    fixedAccumulator_ += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    while (fixedAccumulator_ >= step - 1e-9) {
+        fixedAccumulator_ -= step;
+        time_.fixedTime += step;
+        time_.inFixedStep = true;
+        world_->runFixedUpdates();
+        physics_->step(float(step));
+        time_.inFixedStep = false;
+    }
+    // 4. starts, updates, tweens
+    world_->runStarts();
+    world_->runUpdates();
+    tweens_->update(time_);
+    // 5. routines
+    world_->routines().resumeFramePhase();
+    // 6. layout and draw
+    applyLayouts(*world_);
+    if (draw_) draw_(std::clamp(fixedAccumulator_ / step, 0.0, 1.0));
+    // 7. end of frame
+    world_->routines().resumeEndOfFrame();
+    // 8. destruction
+    world_->flushDestroyed();
+    // 9. scene change
+    if (sceneRequested_) {
+        sceneRequested_ = false;
+        replaceScene(pendingScene_);
+    }
+}
+
+}  // namespace engine

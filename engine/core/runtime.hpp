@@ -1,0 +1,120 @@
+#pragma once
+// One run of the game: the world of objects and every engine service, the registered scenes and
+// the frame loop. Exactly one runtime is current at a time; game code reaches the services
+// through Runtime::current(). Creating a runtime resets every class-wide value registered with
+// ClassReset, so each run (a test, an autopilot run) starts from the initial values.
+//
+// Frame order: input; main-thread tasks; fixed steps (fixedUpdate, physics, contact and trigger
+// callbacks); starts, updates and tweens; routines; layout and draw; end-of-frame routines;
+// destruction; scene load.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/main_thread_queue.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+class AudioMixer;
+class Device;
+class EventSystem;
+class Input;
+class PhysicsWorld;
+class ResourceStore;
+class SettingsStore;
+class Tweens;
+
+struct RuntimeOptions {
+    std::filesystem::path dataDir;    // settings live here; empty keeps them in memory
+    std::filesystem::path assetsDir;  // read-only game data
+    Device* device = nullptr;         // platform services; none: an in-memory device
+    AudioMixer* mixer = nullptr;      // none: a recording mixer
+};
+
+// Registers how to put a class's class-wide values back to their initial state.
+class ClassReset {
+  public:
+    explicit ClassReset(std::function<void()> reset);
+    static void resetAll();
+};
+
+class Runtime {
+  public:
+    using SceneBuilder = std::function<void(Runtime&)>;
+    using SceneLoadedHandler = std::function<void(const std::string& sceneName)>;
+
+    explicit Runtime(RuntimeOptions options);
+    // Flushes unsaved settings: a normal exit keeps everything written.
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool exists();
+
+    World& world() { return *world_; }
+    Time& time() { return time_; }
+    Input& input() { return *input_; }
+    Device& device() { return *device_; }
+    AudioMixer& mixer() { return *mixer_; }
+    PhysicsWorld& physics() { return *physics_; }
+    SettingsStore& settings() { return *settings_; }
+    ResourceStore& resources() { return *resources_; }
+    MainThreadQueue& mainQueue() { return mainQueue_; }
+    Tweens& tweens() { return *tweens_; }
+    const RuntimeOptions& options() const { return options_; }
+
+    // Scenes, registered by name and loaded by name.
+    void registerScene(std::string name, SceneBuilder build);
+    bool hasScene(std::string_view name) const;
+    // Asks for a scene change at the end of this frame (the last request wins). An unknown
+    // name is logged and ignored.
+    void loadScene(std::string_view name);
+    // Replaces the scene at once; used to start a run.
+    void loadSceneNow(std::string_view name);
+    const std::string& activeScene() const { return activeScene_; }
+    int subscribeSceneLoaded(SceneLoadedHandler handler);
+    void unsubscribeSceneLoaded(int id);
+
+    // One frame of `realSeconds` of real time.
+    void frame(double realSeconds);
+    // The draw step: the desktop backend draws here. `blend` is how far between the last two
+    // physics steps this frame lies (0..1).
+    void setDrawHook(std::function<void(double blend)> draw) { draw_ = std::move(draw); }
+
+  private:
+    void replaceScene(const std::string& name);
+
+    RuntimeOptions options_;
+    Time time_;
+    MainThreadQueue mainQueue_;
+    std::unique_ptr<Device> ownedDevice_;
+    std::unique_ptr<AudioMixer> ownedMixer_;
+    Device* device_;
+    AudioMixer* mixer_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<ResourceStore> resources_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<EventSystem> events_;
+
+    std::vector<std::pair<std::string, SceneBuilder>> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool sceneRequested_ = false;
+    std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
+    int nextSubscription_ = 1;
+    double fixedAccumulator_ = 0;
+    std::function<void(double)> draw_;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine

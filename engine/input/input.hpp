@@ -1,0 +1,67 @@
+#pragma once
+// Input as the game reads it each frame: touches with their phases, the accelerometer in g and
+// the back key. Platforms (desktop, headless script) feed raw pointer events between frames;
+// beginFrame() turns them into this frame's touch phases, one phase change per touch per frame.
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;       // screen pixels, origin at the top left, y down
+    Vec2 deltaPosition;  // since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+  public:
+    // Raw events from the platform, applied at the next beginFrame().
+    void pointerDown(int fingerId, Vec2 position);
+    void pointerMove(int fingerId, Vec2 position);
+    void pointerUp(int fingerId, Vec2 position);
+    void pointerCancel(int fingerId);
+    void setAcceleration(const Vec3& g) { acceleration_ = g; }
+    void pressBack() { backQueued_ = true; }
+    void setBackHeld(bool held) { backHeld_ = held; }
+
+    void beginFrame();
+
+    const std::vector<Touch>& touches() const { return touches_; }
+    std::size_t touchCount() const { return touches_.size(); }
+    const Touch& touch(std::size_t i) const { return touches_[i]; }
+    const Vec3& acceleration() const { return acceleration_; }
+    // True in the frame the back key went down (and while a platform reports it held).
+    bool backKeyDown() const { return backDown_; }
+
+  private:
+    struct Event {
+        enum Kind { Down, Move, Up, Cancel } kind;
+        int fingerId;
+        Vec2 position;
+    };
+    struct Finger {
+        int id;
+        Vec2 position;
+        Vec2 lastPosition;
+        TouchPhase phase;
+        bool moved;
+    };
+    Finger* finger(int id);
+
+    std::deque<Event> events_;
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;
+    Vec3 acceleration_{0, 0, -1};  // lying flat, screen up
+    bool backQueued_ = false;
+    bool backHeld_ = false;
+    bool backDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,309 @@
+#include "engine/physics/physics.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+namespace {
+
+PhysicsWorld* gCurrent = nullptr;
+
+// Rolling contacts flicker around zero distance; a small threshold keeps them steady.
+constexpr float kContactDistance = 0.01f;
+
+btVector3 toBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 fromBt(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+btQuaternion toBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat fromBt(const btQuaternion& q) {
+    return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+}
+
+using Pair = std::pair<Collider*, Collider*>;
+
+Pair ordered(Collider* a, Collider* b) {
+    return a < b ? Pair{a, b} : Pair{b, a};
+}
+
+}  // namespace
+
+PhysicsWorld& physicsWorld() {
+    return *gCurrent;
+}
+void setCurrentPhysicsWorld(PhysicsWorld* world) {
+    gCurrent = world;
+}
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    struct Body {
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject> object;
+        Rigidbody* rigidbody = nullptr;
+    };
+    std::unordered_map<Collider*, Body> bodies;
+    std::vector<Collider*> moving;  // colliders whose body is dynamic
+    std::vector<Collider*> all;
+    std::vector<Pair> contacts, triggers;  // current sets, sorted
+    std::vector<Pair> newContacts, newTriggers;
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    impl_->world.setGravity({0, -9.81f, 0});
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [collider, body] : impl_->bodies) {
+        impl_->world.removeCollisionObject(body.object.get());
+        collider->body_ = nullptr;
+    }
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    impl_->world.setGravity(toBt(g));
+}
+
+std::size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.size();
+}
+
+Collider* PhysicsWorld::colliderOf(GameObject& object) const {
+    for (Collider* c : object.getComponents<Collider>())
+        if (c->body_) return c;
+    return nullptr;
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    auto it = impl_->bodies.find(&collider);
+    if (it == impl_->bodies.end()) return;
+    impl_->world.removeCollisionObject(it->second.object.get());
+    impl_->bodies.erase(it);
+    collider.body_ = nullptr;
+    auto drop = [&](std::vector<Collider*>& v) {
+        v.erase(std::remove(v.begin(), v.end(), &collider), v.end());
+    };
+    drop(impl_->moving);
+    drop(impl_->all);
+    auto dropPairs = [&](std::vector<Pair>& v) {
+        v.erase(std::remove_if(
+                    v.begin(), v.end(),
+                    [&](const Pair& p) { return p.first == &collider || p.second == &collider; }),
+                v.end());
+    };
+    dropPairs(impl_->contacts);
+    dropPairs(impl_->triggers);
+}
+
+void PhysicsWorld::rebuild(Collider& collider) {
+    remove(collider);
+    GameObject& o = collider.gameObject();
+    Rigidbody* rb = o.getComponent<Rigidbody>();
+    if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
+
+    Impl::Body body;
+    body.shape = collider.makeShape();
+    btTransform xf;
+    xf.setIdentity();
+    Quat rot = o.rotation();
+    xf.setOrigin(toBt(o.position() + rot.rotate(collider.localCenter().scaled(o.lossyScale()))));
+    xf.setRotation(toBt(rot));
+
+    if (rb && !collider.isTrigger) {
+        btVector3 inertia(0, 0, 0);
+        body.shape->calculateLocalInertia(rb->mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(rb->mass, nullptr, body.shape.get(), inertia);
+        info.m_startWorldTransform = xf;
+        info.m_friction = collider.friction;
+        info.m_restitution = collider.restitution;
+        info.m_rollingFriction = rb->rollingFriction;
+        info.m_linearDamping = std::clamp(rb->drag, 0.0f, 1.0f);
+        info.m_angularDamping = std::clamp(rb->angularDrag, 0.0f, 1.0f);
+        auto rigid = std::make_unique<btRigidBody>(info);
+        // A sleeping body ignores forces; the ball must always answer the player.
+        rigid->setActivationState(DISABLE_DEACTIVATION);
+        if (rb->frozen_) rigid->setLinearFactor({0, 0, 0});
+        impl_->world.addRigidBody(rigid.get());
+        body.object = std::move(rigid);
+        body.rigidbody = rb;
+        impl_->moving.push_back(&collider);
+    } else {
+        body.object = std::make_unique<btCollisionObject>();
+        body.object->setCollisionShape(body.shape.get());
+        body.object->setWorldTransform(xf);
+        body.object->setFriction(collider.friction);
+        body.object->setRestitution(collider.restitution);
+        int flags = body.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+        if (collider.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        body.object->setCollisionFlags(flags);
+        impl_->world.addCollisionObject(
+            body.object.get(), btBroadphaseProxy::StaticFilter,
+            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+    body.object->setUserPointer(&collider);
+    collider.body_ = body.object.get();
+    collider.syncedVersion_ = o.transformVersion();
+    impl_->all.push_back(&collider);
+    impl_->bodies.emplace(&collider, std::move(body));
+}
+
+void PhysicsWorld::step(float dt) {
+    // Game code may have moved objects since the last step: carry that into the simulation.
+    for (Collider* c : impl_->all) {
+        GameObject& o = c->gameObject();
+        if (o.transformVersion() == c->syncedVersion_) continue;
+        btTransform xf;
+        xf.setIdentity();
+        Quat rot = o.rotation();
+        xf.setOrigin(toBt(o.position() + rot.rotate(c->localCenter().scaled(o.lossyScale()))));
+        xf.setRotation(toBt(rot));
+        c->body_->setWorldTransform(xf);
+        if (auto* rigid = btRigidBody::upcast(c->body_))
+            rigid->setInterpolationWorldTransform(xf);
+        else
+            impl_->world.updateSingleAabb(c->body_);
+        c->syncedVersion_ = o.transformVersion();
+    }
+
+    impl_->world.stepSimulation(dt, 0);
+
+    for (Collider* c : impl_->moving) {
+        const btTransform& xf = c->body_->getWorldTransform();
+        GameObject& o = c->gameObject();
+        Quat rot = fromBt(xf.getRotation());
+        o.setRotation(rot);
+        o.setPosition(fromBt(xf.getOrigin()) - rot.rotate(c->localCenter().scaled(o.lossyScale())));
+        c->syncedVersion_ = o.transformVersion();
+    }
+    dispatchEvents();
+}
+
+void PhysicsWorld::dispatchEvents() {
+    auto& d = impl_->dispatcher;
+    std::vector<Pair> contacts, triggers;
+    for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        auto* a = static_cast<Collider*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<Collider*>(m->getBody1()->getUserPointer());
+        if (!a || !b) continue;
+        bool trigger = a->isTrigger || b->isTrigger;
+        float threshold = trigger ? 0.0f : kContactDistance;
+        bool touching = false;
+        for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+            touching = m->getContactPoint(p).getDistance() <= threshold;
+        if (touching) (trigger ? triggers : contacts).push_back(ordered(a, b));
+    }
+    std::sort(contacts.begin(), contacts.end());
+    std::sort(triggers.begin(), triggers.end());
+    contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
+    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+
+    auto fresh = [](const std::vector<Pair>& now, const std::vector<Pair>& before) {
+        std::vector<Pair> out;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                            std::back_inserter(out));
+        return out;
+    };
+    std::vector<Pair> began = fresh(contacts, impl_->contacts);
+    std::vector<Pair> entered = fresh(triggers, impl_->triggers);
+    impl_->contacts = std::move(contacts);
+    impl_->triggers = std::move(triggers);
+
+    // A callback may disable or destroy colliders; each event checks its colliders still have
+    // bodies before it is raised.
+    auto alive = [](Collider* c) { return c->body() != nullptr; };
+    for (auto [a, b] : began) {
+        for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
+            if (!alive(self) || !alive(other)) continue;
+            Contact contact{&other->gameObject(), other};
+            for (Component* comp : self->gameObject().getComponents<Component>())
+                if (comp->isActiveAndEnabled())
+                    World::guarded(comp, "onContactBegan", [&] { comp->onContactBegan(contact); });
+        }
+    }
+    for (auto [a, b] : entered) {
+        for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
+            if (!alive(self) || !alive(other)) continue;
+            for (Component* comp : self->gameObject().getComponents<Component>())
+                if (comp->isActiveAndEnabled())
+                    World::guarded(comp, "onTriggerEntered",
+                                   [&] { comp->onTriggerEntered(*other); });
+        }
+    }
+}
+
+std::unique_ptr<btCollisionShape> BoxCollider::makeShape() const {
+    Vec3 s = size.scaled(gameObject().lossyScale());
+    return std::make_unique<btBoxShape>(
+        btVector3(std::abs(s.x) / 2, std::abs(s.y) / 2, std::abs(s.z) / 2));
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::makeShape() const {
+    Vec3 s = gameObject().lossyScale();
+    float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    return std::make_unique<btSphereShape>(radius * scale);
+}
+
+void Collider::onEnable() {
+    physicsWorld().rebuild(*this);
+}
+void Collider::onDisable() {
+    physicsWorld().remove(*this);
+}
+void Collider::onDestroy() {
+    if (gCurrent) gCurrent->remove(*this);
+}
+
+btRigidBody* Rigidbody::body() const {
+    Collider* c = gCurrent ? gCurrent->colliderOf(gameObject()) : nullptr;
+    return c ? btRigidBody::upcast(c->body()) : nullptr;
+}
+
+void Rigidbody::onEnable() {
+    for (Collider* c : gameObject().getComponents<Collider>())
+        if (c->isActiveAndEnabled()) physicsWorld().rebuild(*c);
+}
+
+void Rigidbody::onDisable() {
+    if (!gCurrent) return;
+    for (Collider* c : gameObject().getComponents<Collider>())
+        if (c->isActiveAndEnabled()) gCurrent->rebuild(*c);
+}
+
+void Rigidbody::addForce(const Vec3& force) {
+    if (auto* b = body()) b->applyCentralForce(toBt(force));
+}
+
+Vec3 Rigidbody::velocity() const {
+    auto* b = body();
+    return b ? fromBt(b->getLinearVelocity()) : Vec3{};
+}
+
+void Rigidbody::setVelocity(const Vec3& v) {
+    if (auto* b = body()) b->setLinearVelocity(toBt(v));
+}
+
+void Rigidbody::setFreezePosition(bool frozen) {
+    frozen_ = frozen;
+    if (auto* b = body()) {
+        b->setLinearFactor(frozen ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
+        if (frozen) b->setLinearVelocity({0, 0, 0});
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// Scene-side render data: cameras and what an object looks like. Drawing itself lives in the
+// platform backend, which reads these components; the headless runtime draws nothing.
+
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+// A camera looks along its object's forward (+z) axis. The backend draws with the enabled
+// camera of the highest depth.
+class Camera : public Cloneable<Camera> {
+  public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearPlane = 0.1f;
+    float farPlane = 500;
+    int depth = 0;
+    Color background{0.1f, 0.12f, 0.18f, 1};
+};
+
+enum class MeshShape { Box, Sphere, Star };
+
+// The look of a 3D object: a shape at the object's transform, with a colour and a material kind
+// the backend shades by (floor, wall, ball, goal).
+class MeshRenderer : public Cloneable<MeshRenderer> {
+  public:
+    MeshShape shape = MeshShape::Box;
+    Vec3 center;         // local offset of the shape
+    Vec3 size{1, 1, 1};  // full extents (sphere: diameter on x)
+    Color color;
+    std::string material;   // "floor", "wall", "ball", "goal", ...
+    bool isStatic = false;  // never moves: the backend may bake it once per level
+};
+
+// The light of the 3D scene (one is enough for the maze).
+class DirectionalLight : public Cloneable<DirectionalLight> {
+  public:
+    Vec3 direction{-0.4f, -1, 0.3f};
+    Color color;
+    float ambient = 0.35f;
+};
+
+}  // namespace engine
