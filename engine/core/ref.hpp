@@ -2,6 +2,7 @@
 // Non-owning references between components and objects. They read as none once the target's
 // object has been destroyed, even if its slot has been reused since.
 
+#include "engine/core/errors.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 

@@ -59,6 +59,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<Collider*, Body> bodies;
     std::vector<Collider*> moving;  // colliders whose body is dynamic
     std::vector<Collider*> all;
+    std::vector<Collider*> pending;        // to build at the next step
     std::vector<Pair> contacts, triggers;  // current sets, sorted
     std::vector<Pair> newContacts, newTriggers;
 };
@@ -90,6 +91,7 @@ Collider* PhysicsWorld::colliderOf(GameObject& object) const {
 }
 
 void PhysicsWorld::remove(Collider& collider) {
+    std::erase(impl_->pending, &collider);
     auto it = impl_->bodies.find(&collider);
     if (it == impl_->bodies.end()) return;
     impl_->world.removeCollisionObject(it->second.object.get());
@@ -112,6 +114,18 @@ void PhysicsWorld::remove(Collider& collider) {
 
 void PhysicsWorld::rebuild(Collider& collider) {
     remove(collider);
+    impl_->pending.push_back(&collider);
+}
+
+void PhysicsWorld::buildPending() {
+    if (impl_->pending.empty()) return;
+    std::vector<Collider*> pending;
+    pending.swap(impl_->pending);
+    for (Collider* c : pending)
+        if (c->isActiveAndEnabled() && !c->body_) build(*c);
+}
+
+void PhysicsWorld::build(Collider& collider) {
     GameObject& o = collider.gameObject();
     Rigidbody* rb = o.getComponent<Rigidbody>();
     if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
@@ -163,6 +177,7 @@ void PhysicsWorld::rebuild(Collider& collider) {
 }
 
 void PhysicsWorld::step(float dt) {
+    buildPending();
     // Game code may have moved objects since the last step: carry that into the simulation.
     for (Collider* c : impl_->all) {
         GameObject& o = c->gameObject();
@@ -270,6 +285,7 @@ void Collider::onDestroy() {
 }
 
 btRigidBody* Rigidbody::body() const {
+    if (gCurrent) gCurrent->buildPending();
     Collider* c = gCurrent ? gCurrent->colliderOf(gameObject()) : nullptr;
     return c ? btRigidBody::upcast(c->body()) : nullptr;
 }

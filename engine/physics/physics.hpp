@@ -107,12 +107,15 @@ class PhysicsWorld {
     std::size_t bodyCount() const;
 
     // Called by colliders and rigidbodies when an object's body must be (re)built or removed.
+    // Building waits for the next step, so settings made right after adding a component count.
     void rebuild(Collider& collider);
+    void buildPending();
     void remove(Collider& collider);
     Collider* colliderOf(GameObject& object) const;
 
   private:
     struct Impl;
+    void build(Collider& collider);
     void dispatchEvents();
     std::unique_ptr<Impl> impl_;
 };

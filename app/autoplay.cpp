@@ -1,0 +1,131 @@
+#include "app/autoplay.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/input/device.hpp"
+#include "engine/input/input.hpp"
+#include "engine/overlay/rect.hpp"
+#include "engine/overlay/widgets.hpp"
+#include "engine/store/settings_store.hpp"
+#include "engine/tween/tween.hpp"
+#include "game/flow/stored_settings.hpp"
+#include "game/levelmenu/level_menu.hpp"
+#include "game/maze/player_interaction.hpp"
+
+namespace app {
+
+AutoplayDriver::AutoplayDriver(int from, int to, std::FILE* out)
+    : from_(from), to_(to), out_(out), target_(from) {}
+
+void AutoplayDriver::beforeFrame(engine::Runtime& rt) {
+    if (done_) return;
+    if (cooldown_ > 0) {
+        --cooldown_;
+        if (rt.activeScene() != game::scenes::Game) return;
+    }
+    const std::string& scene = rt.activeScene();
+    if (scene == game::scenes::Splash)
+        inMenu(rt);
+    else if (scene == game::scenes::Levels)
+        inLevelMenu(rt);
+    else if (scene == game::scenes::Game)
+        inLevel(rt);
+}
+
+void AutoplayDriver::tap(engine::Runtime& rt, engine::GameObject& control) {
+    auto* rect = control.getComponent<engine::OverlayRect>();
+    if (!rect) return;
+    engine::Vec2 c = rect->screenCenter();
+    // Down and up together: the input shows them as began, then ended in the next frame.
+    rt.input().pointerDown(0, c);
+    rt.input().pointerUp(0, c);
+    cooldown_ = 20;
+}
+
+void AutoplayDriver::inMenu(engine::Runtime& rt) {
+    engine::GameObject* play = rt.world().find("btnPlay");
+    auto* button = play ? play->getComponent<engine::Button>() : nullptr;
+    if (button && button->interactable) tap(rt, *play);
+}
+
+void AutoplayDriver::startLevelDirectly(engine::Runtime& rt, int level) {
+    rt.settings().setInt(game::keys::clevel, level);
+    rt.loadScene(game::scenes::Game);
+    cooldown_ = 5;
+}
+
+void AutoplayDriver::inLevelMenu(engine::Runtime& rt) {
+    engine::GameObject* canvas = rt.world().find("CanvasNiveles");
+    auto* menu = canvas ? canvas->getComponent<game::LevelMenu>() : nullptr;
+    if (!menu || !menu->canmove) return;  // wait for the menu to settle
+    engine::GameObject* button = rt.world().find("level" + std::to_string(target_));
+    if (!button) {
+        startLevelDirectly(rt, target_);  // locked: go straight to it
+        return;
+    }
+    auto* rect = button->getComponent<engine::OverlayRect>();
+    float x = rect ? rect->screenCenter().x : -1;
+    float width = float(rt.device().screenWidth());
+    if (x >= 0 && x <= width) {
+        tap(rt, *button);
+        return;
+    }
+    if (engine::GameObject* arrow = rt.world().find(x < 0 ? "btnLeft" : "btnRight"))
+        tap(rt, *arrow);
+}
+
+void AutoplayDriver::finishLevel(bool won, int level, double seconds, long frames) {
+    if (won) {
+        ++won_;
+        std::fprintf(out_, "level %d won in %.1f s (%ld frames)\n", level, seconds, frames);
+    } else {
+        std::fprintf(out_, "level %d not won in %.0f s\n", level, seconds);
+    }
+    std::fflush(out_);
+    ++finished_;
+    target_ = level + 1;
+    if (target_ > to_) {
+        done_ = true;
+        std::fprintf(out_, "won %d of %d levels\n", won_, to_ - from_ + 1);
+        std::fflush(out_);
+    }
+}
+
+void AutoplayDriver::inLevel(engine::Runtime& rt) {
+    auto* player = rt.world().findComponent<game::PlayerInteraction>();
+    if (!player) return;
+    if (player->gameObject().handle() != levelObject_) {
+        // A new level scene: it starts this frame, so plan from the next one.
+        levelObject_ = player->gameObject().handle();
+        levelStartTime_ = rt.time().time;
+        levelStartFrame_ = rt.time().frameCount;
+        levelReported_ = false;
+        pilot_ = {};
+        return;
+    }
+    if (player->level != target_ && !levelReported_) {
+        // The game went somewhere else (a level outside the range): play what we asked for.
+        startLevelDirectly(rt, target_);
+        return;
+    }
+    if (!pilot_.planned() && !levelReported_ && !pilot_.plan(*player)) {
+        levelReported_ = true;
+        finishLevel(false, player->level, rt.time().time - levelStartTime_, 0);
+        if (!done_) startLevelDirectly(rt, target_);
+        return;
+    }
+    pilot_.steer(*player);
+    double seconds = rt.time().time - levelStartTime_;
+    if (levelReported_) return;
+    if (player->nivelganado) {
+        levelReported_ = true;
+        finishLevel(true, player->level, seconds, long(rt.time().frameCount - levelStartFrame_));
+        // The game moves on to the next level by itself; a range that ends here stops now.
+    } else if (seconds > kLevelTimeLimit) {
+        levelReported_ = true;
+        finishLevel(false, player->level, seconds, 0);
+        if (!done_) startLevelDirectly(rt, target_);
+    }
+}
+
+}  // namespace app

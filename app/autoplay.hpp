@@ -1,0 +1,53 @@
+#pragma once
+// Plays levels A to B like a player: taps through the main menu and the level menu, then steers
+// each level with the autopilot on the on-screen joystick and lets the game move on to the next
+// level by itself. Prints one line per level won and a summary.
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/handle.hpp"
+#include "game/maze/autopilot.hpp"
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+class AutoplayDriver {
+  public:
+    AutoplayDriver(int from, int to, std::FILE* out = stdout);
+
+    // Called before every frame.
+    void beforeFrame(engine::Runtime& rt);
+    bool done() const { return done_; }
+    int won() const { return won_; }
+    int exitCode() const { return won_ == to_ - from_ + 1 ? 0 : 1; }
+
+    // A level not won in this much game time counts as lost; the run moves on.
+    static constexpr double kLevelTimeLimit = 300;
+
+  private:
+    void inMenu(engine::Runtime& rt);
+    void inLevelMenu(engine::Runtime& rt);
+    void inLevel(engine::Runtime& rt);
+    void tap(engine::Runtime& rt, engine::GameObject& control);
+    void startLevelDirectly(engine::Runtime& rt, int level);
+    void finishLevel(bool won, int level, double seconds, long frames);
+
+    int from_, to_;
+    std::FILE* out_;
+    int target_;  // the level to play next
+    int won_ = 0;
+    int finished_ = 0;
+    bool done_ = false;
+    long cooldown_ = 0;                 // frames to wait before the next tap
+    engine::ObjectHandle levelObject_;  // the ball of the level being played
+    game::Autopilot pilot_;
+    double levelStartTime_ = 0;
+    unsigned long long levelStartFrame_ = 0;
+    bool levelReported_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,128 @@
+// maze3d: the game. A desktop window for people, or --headless on a fixed 60 fps clock for tests,
+// scripted replays and the autopilot.
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "app/autoplay.hpp"
+#include "app/options.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/input/device.hpp"
+#include "engine/store/data_paths.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/flow/scenes.hpp"
+#include "game/flow/stored_settings.hpp"
+#include "platform/headless/script.hpp"
+#ifdef MAZE_HAVE_DESKTOP
+#include "platform/desktop/desktop_platform.hpp"
+#endif
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+void onSignal(int) {
+    gStop = 1;
+}
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// Starts the run in the first scene; with a level asked for, goes from there straight to it.
+void boot(engine::Runtime& rt, const app::Options& o) {
+    game::registerScenes(rt);
+    rt.loadSceneNow(game::scenes::First);
+    if (o.level > 0) {
+        rt.frame(kHeadlessFrame);
+        rt.settings().setInt(game::keys::clevel, o.level);
+        rt.loadScene(game::scenes::Game);
+    }
+}
+
+int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
+                const std::filesystem::path& assetsDir, const std::string& locale) {
+    std::optional<headless::ScriptPlayer> script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            engine::Log::error("cannot read the script " + o.script);
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        headless::ParsedScript parsed = headless::parseScript(text.str());
+        if (!parsed.error.empty()) {
+            engine::Log::error("script " + o.script + ": " + parsed.error);
+            return 2;
+        }
+        script.emplace(std::move(parsed.steps));
+    }
+    engine::Device device;
+    device.setLocale(locale);
+    engine::RecordingMixer mixer;
+    engine::Runtime rt({dataDir, assetsDir, &device, &mixer});
+    boot(rt, o);
+
+    std::optional<app::AutoplayDriver> autoplay;
+    if (o.autoplay()) autoplay.emplace(o.autoplayFrom, o.autoplayTo);
+    for (long frame = 0; !gStop; ++frame) {
+        if (o.frames >= 0 && frame >= o.frames) break;
+        bool scriptRunning = script && script->beforeFrame(rt);
+        if (autoplay) autoplay->beforeFrame(rt);
+        if (autoplay && autoplay->done()) break;
+        if (script && !scriptRunning && o.frames < 0 && !autoplay) break;
+        rt.frame(kHeadlessFrame);
+    }
+    return autoplay ? autoplay->exitCode() : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::toStandardError();
+    app::ParsedOptions parsed = app::parseOptions(argc, argv);
+    if (!parsed.options) {
+        std::fprintf(stderr, "maze3d: %s\n%s", parsed.error.c_str(), app::usage());
+        return 2;
+    }
+    const app::Options& o = *parsed.options;
+    if (o.help) {
+        std::fputs(app::usage(), stdout);
+        return 0;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    std::filesystem::path dataDir = engine::dataFolder(o.dataDir);
+    std::filesystem::path assetsDir =
+        engine::assetsFolder(o.assetsDir, argv[0], MAZE_SOURCE_ASSETS);
+    if (assetsDir.empty()) {
+        engine::Log::error("the game's data folder was not found; give it with --assets-dir");
+        return 2;
+    }
+    std::string locale = o.locale.empty() ? engine::localeFromEnvironment() : o.locale;
+
+    bool headless = o.headless || o.autoplay() || !o.script.empty();
+#ifdef MAZE_HAVE_DESKTOP
+    if (!headless) {
+        desktop::DesktopOptions d;
+        d.fullscreen = o.fullscreen;
+        d.frames = o.frames;
+        d.screenshotPath = o.screenshot;
+        d.locale = o.locale;
+        if (auto platform = desktop::DesktopPlatform::create(d)) {
+            engine::Runtime rt({dataDir, assetsDir, &platform->device(), &platform->mixer()});
+            boot(rt, o);
+            return platform->run(rt);
+        }
+        engine::Log::warning("no window could be opened; running headless");
+    }
+#else
+    if (!headless) engine::Log::warning("this build has no desktop window; running headless");
+#endif
+    return runHeadless(o, dataDir, assetsDir, locale);
+}

@@ -1,0 +1,80 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <string_view>
+
+namespace app {
+namespace {
+
+template <typename T>
+bool parseNumber(std::string_view s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage: maze3d [options]\n"
+           "  --headless             run without a window on a fixed 60 fps clock\n"
+           "  --data-dir DIR         where progress and settings are kept\n"
+           "  --assets-dir DIR       where the game's data is (default: found beside the binary)\n"
+           "  --level N              start the level N (1..105) instead of the main menu\n"
+           "  --frames N             run N frames, then exit normally\n"
+           "  --locale ll_CC         the device locale (default: LC_ALL, LC_MESSAGES, LANG)\n"
+           "  --script FILE          play the timed input steps of FILE (headless)\n"
+           "  --autoplay A-B         win levels A to B with the autopilot (headless)\n"
+           "  --screenshot FILE      with --frames: save the window as PNG and exit\n"
+           "  --ad-server embedded|off|URL   where ads are configured (default embedded)\n"
+           "  --fullscreen           start in full screen (F11 toggles)\n";
+}
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    Options o;
+    auto fail = [](std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--data-dir" || arg == "--assets-dir" || arg == "--locale" ||
+                   arg == "--script" || arg == "--screenshot" || arg == "--ad-server") {
+            if (!value(v) || v.empty()) return fail(std::string(arg) + " needs a value");
+            std::string& slot = arg == "--data-dir"     ? o.dataDir
+                                : arg == "--assets-dir" ? o.assetsDir
+                                : arg == "--locale"     ? o.locale
+                                : arg == "--script"     ? o.script
+                                : arg == "--screenshot" ? o.screenshot
+                                                        : o.adServer;
+            slot = std::string(v);
+        } else if (arg == "--level") {
+            if (!value(v) || !parseNumber(v, o.level) || o.level < 1)
+                return fail("--level needs a level number from 1");
+        } else if (arg == "--frames") {
+            if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
+                return fail("--frames needs a count of frames");
+        } else if (arg == "--autoplay") {
+            if (!value(v)) return fail("--autoplay needs a range A-B");
+            auto dash = v.find('-');
+            std::string_view a = v.substr(0, dash);
+            std::string_view b = dash == std::string_view::npos ? a : v.substr(dash + 1);
+            if (!parseNumber(a, o.autoplayFrom) || !parseNumber(b, o.autoplayTo) ||
+                o.autoplayFrom < 1 || o.autoplayTo < o.autoplayFrom)
+                return fail("--autoplay needs a range A-B of levels with 1 <= A <= B");
+        } else {
+            return fail("unknown option " + std::string(arg));
+        }
+    }
+    return {o, {}};
+}
+
+}  // namespace app

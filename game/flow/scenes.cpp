@@ -1,0 +1,77 @@
+#include "game/flow/scenes.hpp"
+
+#include "engine/core/runtime.hpp"
+#include "engine/input/device.hpp"
+#include "engine/overlay/builder.hpp"
+#include "game/flow/activar_en_tiempo.hpp"
+#include "game/flow/init_script.hpp"
+#include "game/flow/language.hpp"
+#include "game/flow/splash_controller.hpp"
+#include "game/flow/stored_settings.hpp"
+#include "game/levelmenu/levels_scene.hpp"
+#include "game/maze/game_scene.hpp"
+
+namespace game {
+
+namespace ov = engine::overlay;
+using engine::Color;
+
+namespace {
+const Color kBackground{0.09f, 0.13f, 0.24f, 1};
+const Color kPlay{0.96f, 0.62f, 0.12f, 1};
+const Color kSecondary{0.22f, 0.46f, 0.72f, 1};
+const Color kPanel{0.05f, 0.07f, 0.14f, 0.94f};
+}  // namespace
+
+void registerScenes(engine::Runtime& rt) {
+    rt.registerScene(scenes::First, buildFirstScene);
+    rt.registerScene(scenes::Splash, buildSplashScene);
+    rt.registerScene(scenes::Levels, buildLevelsScene);
+    rt.registerScene(scenes::Game, buildGameScene);
+}
+
+void buildFirstScene(engine::Runtime& rt) {
+    rt.world().createObject("initScript")->addComponent<initScript>();
+}
+
+void buildSplashScene(engine::Runtime& rt) {
+    auto& w = rt.world();
+    float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
+    engine::GameObject* canvas = ov::canvas(w, "CanvasSplash");
+    canvas->setLocalPosition({W / 2, H / 2, 0});
+    ov::image(w, canvas, "Background", {0, 0}, {W, H}, kBackground, "splash_background");
+    ov::text(w, canvas, "Title", {0, -H * 0.28f}, {W, 120}, "Laberinto 3D", 72,
+             {1, 0.86f, 0.3f, 1});
+    ov::text(w, canvas, "Subtitle", {0, -H * 0.19f}, {W, 60},
+             localized("Lleva la bola hasta la estrella", "Roll the ball to the star"), 28);
+
+    auto* controller = canvas->addComponent<splashController>();
+    auto* play = ov::button(w, canvas, "btnPlay", {0, H * 0.02f}, {320, 110}, kPlay,
+                            localized("Jugar", "Play"), 44);
+    play->addClickAction([controller] { controller->OnClick(0); });
+    auto* settings = ov::button(w, canvas, "btnSettings", {0, H * 0.16f}, {320, 90}, kSecondary,
+                                localized("Ajustes", "Settings"), 34);
+    settings->addClickAction([controller] { controller->OpenCloseSettingsPanel(); });
+
+    engine::GameObject* panel =
+        &ov::image(w, canvas, "panelSettings", {0, 0}, {W * 0.86f, H * 0.6f}, kPanel)->gameObject();
+    ov::text(w, panel, "Title", {0, -H * 0.24f}, {W * 0.8f, 70}, localized("Ajustes", "Settings"),
+             44);
+    ov::text(w, panel, "Controls", {0, -H * 0.08f}, {W * 0.8f, 200},
+             localized("Inclina el teléfono o usa el joystick para mover la bola. "
+                       "Elige el control dentro de cada nivel.",
+                       "Tilt the phone or use the joystick to roll the ball. "
+                       "Choose the control inside each level."),
+             26);
+    auto* close = ov::button(w, panel, "btnClose", {0, H * 0.22f}, {260, 80}, kSecondary,
+                             localized("Cerrar", "Close"), 32);
+    close->addClickAction([controller] { controller->OpenCloseSettingsPanel(); });
+    panel->setActive(false);
+    controller->panelSettings = panel;
+
+    // The side controls stay inert for a moment on the first visit of each run.
+    auto* lock = canvas->addComponent<ActivarEnTiempo>();
+    lock->botones = {settings};
+}
+
+}  // namespace game

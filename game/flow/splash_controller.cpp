@@ -1,0 +1,17 @@
+#include "game/flow/splash_controller.hpp"
+
+#include "engine/core/runtime.hpp"
+#include "game/flow/stored_settings.hpp"
+
+namespace game {
+
+void splashController::OnClick(int) {
+    engine::Runtime::current().loadScene(scenes::Levels);
+}
+
+void splashController::OpenCloseSettingsPanel() {
+    engine::GameObject* panel = engine::require(panelSettings.get(), "panelSettings");
+    panel->setActive(!panel->activeSelf());
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#include "game/levelmenu/levels_scene.hpp"
+
+#include "engine/core/runtime.hpp"
+#include "engine/input/device.hpp"
+#include "engine/overlay/builder.hpp"
+#include "engine/overlay/layout.hpp"
+#include "game/flow/language.hpp"
+#include "game/levelmenu/level_menu.hpp"
+#include "game/levelmenu/swipe_handler.hpp"
+
+namespace game {
+
+namespace ov = engine::overlay;
+using engine::Color;
+
+namespace {
+const Color kBackground{0.09f, 0.13f, 0.24f, 1};
+const Color kLevel{0.22f, 0.46f, 0.72f, 1};
+const Color kNav{0.96f, 0.62f, 0.12f, 1};
+constexpr float kCell = 124;
+constexpr float kSpacing = 18;
+}  // namespace
+
+void buildLevelsScene(engine::Runtime& rt) {
+    auto& w = rt.world();
+    float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
+
+    engine::GameObject* canvas = ov::canvas(w, "CanvasNiveles");
+    canvas->setLocalPosition({W / 2, H / 2, 0});
+    ov::image(w, canvas, "Background", {0, 0}, {W, H}, kBackground, "levels_background");
+    ov::text(w, canvas, "Title", {0, -H / 2 + 70}, {W, 80}, localized("Niveles", "Levels"), 54,
+             {1, 0.86f, 0.3f, 1});
+
+    engine::GameObject* strip = w.createObject("mainContainer", canvas);
+    strip->setLocalPosition({0, 10, 0});
+    engine::GameObject* firstPage = ov::rect(w, strip, "Page", {0, 0}, {W, H * 0.72f});
+    auto* grid = firstPage->addComponent<engine::GridLayout>();
+    grid->cellSize = {kCell, kCell};
+    grid->spacing = {kSpacing, kSpacing};
+    grid->columns = 3;
+
+    auto* tmpl = ov::button(w, firstPage, "LevelButton", {0, 0}, {kCell, kCell}, kLevel, {}, 0,
+                            "level_button");
+    engine::GameObject& button = tmpl->gameObject();
+    ov::text(w, &button, "Text", {0, 0}, {kCell, kCell}, "0", 52);
+    ov::image(w, &button, "lock", {0, 0}, {kCell * 0.55f, kCell * 0.55f}, {1, 1, 1, 1}, "lock");
+    button.setActive(false);
+
+    auto* menu = canvas->addComponent<LevelMenu>();
+    menu->levelButton = &button;
+
+    float bottom = H / 2 - 80;
+    auto* left = ov::button(w, canvas, "btnLeft", {-W / 2 + 70, bottom}, {100, 90}, kNav, "<", 48);
+    auto* right = ov::button(w, canvas, "btnRight", {W / 2 - 70, bottom}, {100, 90}, kNav, ">", 48);
+    auto* back = ov::button(w, canvas, "btnBack", {-W / 2 + 60, -H / 2 + 70}, {90, 72},
+                            {0.1f, 0.1f, 0.16f, 0.7f}, "<", 40);
+    auto* cont = ov::button(w, canvas, "btnContinue", {0, bottom}, {250, 90}, kLevel,
+                            localized("Continuar", "Continue"), 36);
+    engine::Ref<LevelMenu> ref = menu;
+    left->addClickAction([ref] {
+        if (ref) ref->GoLeft();
+    });
+    right->addClickAction([ref] {
+        if (ref) ref->GoRight();
+    });
+    back->addClickAction([ref] {
+        if (ref) ref->backToSplash();
+    });
+    cont->addClickAction([ref] {
+        if (ref) ref->continueLevel();
+    });
+
+    w.createObject("SwipeHandler")->addComponent<SwipeHandler>();
+}
+
+}  // namespace game

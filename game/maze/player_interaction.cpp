@@ -1,0 +1,207 @@
+#include "game/maze/player_interaction.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/input/device.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/resource_store.hpp"
+#include "engine/store/settings_store.hpp"
+#include "game/flow/stored_settings.hpp"
+#include "game/maze/audio_fade_out.hpp"
+
+namespace game {
+
+using engine::Vec3;
+
+void PlayerInteraction::start() {
+    auto& rt = engine::Runtime::current();
+    engine::GameObject& ball = gameObject();
+
+    level = rt.settings().getInt(keys::clevel, 1);
+
+    mapaMostrado = false;
+    if (cameraNormal) cameraNormal->setEnabled(true);
+    if (cameraMapa) cameraMapa->setEnabled(false);
+
+    audios.clear();
+    for (engine::AudioSource* a : ball.getComponents<engine::AudioSource>()) audios.push_back(a);
+    if (audios.size() < 6) {
+        // Without its six sources the level still plays; the missing sounds stay silent.
+        engine::Log::error("the ball carries " + std::to_string(audios.size()) +
+                           " audio sources; six are needed (music, win, four knocks)");
+    }
+    auto source = [&](std::size_t k) {
+        return k < audios.size() ? audios[k] : engine::Ref<engine::AudioSource>{};
+    };
+    ingame = source(0);
+    win = source(1);
+    i = 0;
+    golpes = {source(2), source(3), source(4), source(5)};
+
+    speed = 75;
+    engine::Log::info("Cargando nivel " + std::to_string(level));
+
+    loadMaze();
+
+    nivelganado = false;
+    width = height = 0;
+    rb = ball.getComponent<engine::Rigidbody>();
+
+    modoJuego = rt.settings().getInt(keys::modoJuego, 1);
+    showMode();
+}
+
+void PlayerInteraction::loadMaze() {
+    auto& rt = engine::Runtime::current();
+    auto maze = rt.resources().loadTemplate("Prefabs/Niveles/laberinto" + std::to_string(level));
+    if (!maze) {
+        engine::Log::warning("No se ha instanciado el prefab del laberinto.");
+        return;
+    }
+    engine::GameObject* instance = rt.resources().instantiate(rt.world(), *maze);
+    laberinto_ = instance;
+    engine::GameObject* star = rt.world().findWithTag("star");
+    if (star) {
+        posFin = star->position();
+        posFinCam = star->child(0);
+        if (!star->child(0)) engine::Log::error("the goal has no viewpoint child");
+    } else {
+        engine::Log::error("the level has no goal tagged \"star\"");
+    }
+    if (engine::GameObject* spawn = instance->findChild("Spawn"))
+        gameObject().setPosition(spawn->position());
+    else
+        engine::Log::error("the level has no \"Spawn\" point");
+}
+
+void PlayerInteraction::showMode() {
+    bool joystick = modoJuego != 0;
+    if (btnJoystick) btnJoystick->picture = joystick ? joystickON : joystickOFF;
+    if (btnPhone) btnPhone->picture = joystick ? phoneOFF : phoneON;
+    if (js) js->gameObject().setActive(joystick);
+}
+
+void PlayerInteraction::update() {
+    auto& rt = engine::Runtime::current();
+    if (rt.input().backKeyDown()) rt.loadScene(scenes::Levels);
+
+    rt.device().setSleepTimeout(engine::Device::kNeverSleep);
+
+    if (!nivelganado) return;
+    if (width <= 299) {
+        width += 3;
+        height += 3;
+        if (imagenGanado) imagenGanado->size = {float(width), float(height)};
+    } else if (level != kLastLevel && !nextLevelStarted_) {
+        nextLevelStarted_ = true;
+        startRoutine(nextLevel(), "nextLevel");
+    }
+}
+
+engine::Routine PlayerInteraction::nextLevel() {
+    co_await engine::waitSeconds(2);
+    auto& rt = engine::Runtime::current();
+    rt.settings().setInt(keys::clevel, level + 1);
+    rt.loadScene(scenes::Game);
+}
+
+void PlayerInteraction::fixedUpdate() {
+    if (!nivelganado && !mapaMostrado) push();
+    moveCameras();
+}
+
+void PlayerInteraction::push() {
+    if (!rb) return;
+    Vec3 force;
+    if (modoJuego == 1) {
+        float h = js ? js->horizontal() : 0, v = js ? js->vertical() : 0;
+        force = {h * speed * 0.5f, 0, v * speed * 0.5f};
+    } else {
+        const Vec3& a = engine::Runtime::current().input().acceleration();
+        force = {a.x * speed, 0, a.y * speed};
+    }
+    rb->addForce(force);
+}
+
+void PlayerInteraction::moveCameras() {
+    engine::GameObject* camera = cam.get();
+    if (!camera) return;
+    Vec3 ball = gameObject().position();
+    if (nivelganado) {
+        camera->lookAt(posFin);
+        if (engine::GameObject* view = posFinCam.get())
+            camera->setPosition(Vec3::lerp(camera->position(), view->position(), 0.1f));
+        return;
+    }
+    float height = posCamGame ? posCamGame->position().y : camera->position().y;
+    Vec3 target{ball.x, height, ball.z - distanceZ};
+    camera->setPosition(Vec3::lerp(camera->position(), target, 0.1f));
+    if (cameraMapa) {
+        engine::GameObject& map = cameraMapa->gameObject();
+        map.setPosition({ball.x, map.position().y, ball.z});
+    }
+}
+
+void PlayerInteraction::onContactBegan(const engine::Contact& contact) {
+    if (!contact.other || !contact.other->compareTag("laberinto")) return;
+    if (auto& knock = golpes[std::size_t(i)]) {
+        knock->setVolume(0.2f);
+        knock->play();
+    }
+    i = (i + 1) % 4;
+}
+
+void PlayerInteraction::onTriggerEntered(engine::Collider& other) {
+    if (other.gameObject().compareTag("star")) winSequence(other.gameObject());
+}
+
+void PlayerInteraction::winSequence(engine::GameObject& goal) {
+    reachedGoal_ = true;
+    if (ingame) startRoutine(AudioFadeOut::FadeOut(ingame.get(), 0.75f), "FadeOut");
+    if (win) win->play();
+    posFin = goal.position();
+    if (rb) rb->setFreezePosition(true);
+    startRoutine(shrink({0, 0, 0}, 1.5f), "shrink");
+    startRoutine(winRoutine(1), "win");
+}
+
+engine::Routine PlayerInteraction::shrink(Vec3 endScale, float duration) {
+    const Vec3 startScale = gameObject().localScale();
+    float t = 0;
+    while (t < duration) {
+        float f = std::clamp(t / duration, 0.0f, 1.0f);
+        gameObject().setLocalScale(Vec3::lerp(startScale, endScale, f));
+        gameObject().setPosition(Vec3::lerp(gameObject().position(), posFin, f));
+        co_await engine::nextFrame();
+        t += engine::routineClock().delta();
+    }
+    gameObject().setLocalScale(endScale);
+}
+
+engine::Routine PlayerInteraction::winRoutine(float delay) {
+    co_await engine::waitSeconds(delay);
+    auto& settings = engine::Runtime::current().settings();
+    if (settings.getInt(keys::LevelPassed, 0) < level) settings.setInt(keys::LevelPassed, level);
+    nivelganado = true;
+}
+
+void PlayerInteraction::Volver() {
+    engine::Runtime::current().loadScene(scenes::Levels);
+}
+
+void PlayerInteraction::BotonAcelerometro() {
+    modoJuego = 0;
+    engine::Runtime::current().settings().setInt(keys::modoJuego, 0);
+    showMode();
+}
+
+void PlayerInteraction::BotonJoyStick() {
+    modoJuego = 1;
+    engine::Runtime::current().settings().setInt(keys::modoJuego, 1);
+    showMode();
+}
+
+}  // namespace game

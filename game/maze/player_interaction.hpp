@@ -1,0 +1,83 @@
+#pragma once
+// The ball's controller in a level: loads the level's maze, pushes the ball with the on-screen
+// joystick or the device's tilt, moves the follow and map cameras, plays the knock sounds, and
+// runs the win sequence up to the next level.
+
+#include <vector>
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/overlay/joystick.hpp"
+#include "engine/overlay/rect.hpp"
+#include "engine/overlay/widgets.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
+
+namespace game {
+
+class PlayerInteraction : public engine::Component {
+  public:
+    static constexpr int kLastLevel = 105;
+
+    int level = 0;
+    int modoJuego = 1;
+    int i = 0;
+    engine::Ref<engine::OverlayRect> imagenGanado;
+    bool nivelganado = false;
+    int width = 0;
+    int height = 0;
+    engine::Ref<engine::Rigidbody> rb;
+    engine::Vec3 posFin;
+    engine::ObjectRef cam;
+    engine::ObjectRef posFinCam;
+    engine::ObjectRef posCamGame;
+    float speed = 75;
+    float distanceZ = 6;
+    engine::Ref<engine::AudioSource> ingame;
+    engine::Ref<engine::AudioSource> win;
+    std::vector<engine::Ref<engine::AudioSource>> audios;
+    std::vector<engine::Ref<engine::AudioSource>> golpes;
+    engine::Ref<engine::Camera> cameraNormal;
+    engine::Ref<engine::Camera> cameraMapa;
+    engine::Ref<engine::Joystick> js;
+    engine::Ref<engine::Image> btnJoystick;
+    engine::Ref<engine::Image> btnPhone;
+    std::string joystickON = "joystick_on";
+    std::string joystickOFF = "joystick_off";
+    std::string phoneON = "phone_on";
+    std::string phoneOFF = "phone_off";
+    // The map view (shown for a rewarded ad) shares this component.
+    bool mapaMostrado = false;
+
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void onContactBegan(const engine::Contact& contact) override;
+    void onTriggerEntered(engine::Collider& other) override;
+
+    void Volver();
+    void BotonAcelerometro();
+    void BotonJoyStick();
+
+    // Where the level's maze instance is, for the autopilot and tests; none when it failed.
+    engine::GameObject* laberinto() const { return laberinto_.get(); }
+    bool reachedGoal() const { return reachedGoal_; }
+
+  private:
+    void loadMaze();
+    void showMode();
+    void push();
+    void moveCameras();
+    void winSequence(engine::GameObject& goal);
+    engine::Routine shrink(engine::Vec3 endScale, float duration);
+    engine::Routine winRoutine(float delay);
+    engine::Routine nextLevel();
+
+    engine::ObjectRef laberinto_;
+    bool reachedGoal_ = false;
+    bool nextLevelStarted_ = false;
+};
+
+}  // namespace game

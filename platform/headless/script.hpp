@@ -1,0 +1,76 @@
+#pragma once
+// Scripted input for the headless runtime: a plain-text list of timed steps, one per line, run
+// between frames. It is how a bug is reported and replayed.
+//
+//   # comment
+//   wait 30              frames
+//   wait 1.5s            seconds of game time
+//   touch down 270 480   finger 0 goes down at pixel x y (also: touch move X Y, touch up X Y)
+//   tilt 0.3 0 -0.95     accelerometer reading in g
+//   joystick 0 1         on-screen joystick deflection (h v); "joystick release" lets go
+//   back                 the back key
+//   click btnPlay        clicks the active button with that object name
+//   dump CanvasNiveles   logs the object's subtree: names, active flags, texts, button state
+//   log some text        writes a line to the log (marks in a replay)
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Runtime;
+}
+
+namespace headless {
+
+struct ScriptStep {
+    enum Kind {
+        WaitFrames,
+        WaitSeconds,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Tilt,
+        Joystick,
+        JoystickRelease,
+        Back,
+        Click,
+        Dump,
+        Log
+    };
+    Kind kind;
+    double a = 0, b = 0, c = 0;
+    std::string name;
+    int line = 0;
+};
+
+struct ParsedScript {
+    std::vector<ScriptStep> steps;
+    std::string error;  // first problem, with its line; empty when the script is sound
+};
+
+ParsedScript parseScript(std::string_view text);
+
+// Runs a script against a runtime, one frame at a time.
+class ScriptPlayer {
+  public:
+    explicit ScriptPlayer(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+    // Applies the steps due before the next frame. False once every step has run.
+    bool beforeFrame(engine::Runtime& rt);
+    bool finished() const { return next_ >= steps_.size() && waitFrames_ == 0; }
+
+  private:
+    void apply(const ScriptStep& step, engine::Runtime& rt);
+    std::vector<ScriptStep> steps_;
+    std::size_t next_ = 0;
+    long waitFrames_ = 0;
+    double waitUntil_ = -1;
+};
+
+// The subtree of `name` as text lines (what "dump" logs).
+std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name);
+// Clicks the active button of that name; false (logged) when there is none.
+bool clickNamed(engine::Runtime& rt, std::string_view name);
+
+}  // namespace headless
