@@ -13,6 +13,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/settings_store.hpp"
 
 namespace testing_support {
 
