@@ -15,8 +15,10 @@ World::~World() {
     for (auto it = creationOrder_.rbegin(); it != creationOrder_.rend(); ++it) {
         Slot& s = slots_[*it];
         if (!s.object) continue;
-        for (auto& c : s.object->components_)
+        for (auto& c : s.object->components_) {
+            disableComponent(c.get());
             invoke(c.get(), "onDestroy", [](Component* c) { c->onDestroy(); });
+        }
     }
     for (auto it = creationOrder_.rbegin(); it != creationOrder_.rend(); ++it)
         slots_[*it].object.reset();

@@ -6,6 +6,20 @@
 #include "engine/core/world.hpp"
 
 namespace engine {
+namespace {
+// The enabled layouts, so the per-frame pass does not search the whole world for them.
+std::vector<GridLayout*>& enabledLayouts() {
+    static std::vector<GridLayout*> layouts;
+    return layouts;
+}
+}  // namespace
+
+void GridLayout::onEnable() {
+    enabledLayouts().push_back(this);
+}
+void GridLayout::onDisable() {
+    std::erase(enabledLayouts(), this);
+}
 
 void GridLayout::apply() {
     GameObject& o = gameObject();
@@ -27,7 +41,10 @@ void GridLayout::apply() {
 }
 
 void applyLayouts(World& world) {
-    for (GridLayout* g : world.findComponents<GridLayout>()) g->apply();
+    // A layout may add or remove others while it runs: walk a copy.
+    std::vector<GridLayout*> layouts = enabledLayouts();
+    for (GridLayout* g : layouts)
+        if (&g->gameObject().world() == &world) g->apply();
 }
 
 }  // namespace engine

@@ -17,6 +17,8 @@ class GridLayout : public Cloneable<GridLayout> {
     int columns = 3;
 
     void apply();
+    void onEnable() override;
+    void onDisable() override;
 };
 
 // Runs every layout of the world.

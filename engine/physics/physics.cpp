@@ -66,6 +66,9 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity({0, -9.81f, 0});
+    // Static bodies never move on their own: only active bodies need their bounds refreshed
+    // each step (a moved static one is refreshed where it is moved).
+    impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -95,6 +98,7 @@ void PhysicsWorld::remove(Collider& collider) {
     auto it = impl_->bodies.find(&collider);
     if (it == impl_->bodies.end()) return;
     impl_->world.removeCollisionObject(it->second.object.get());
+    if (Rigidbody* rb = it->second.rigidbody) rb->collider_ = nullptr;
     impl_->bodies.erase(it);
     collider.body_ = nullptr;
     auto drop = [&](std::vector<Collider*>& v) {
@@ -155,6 +159,7 @@ void PhysicsWorld::build(Collider& collider) {
         impl_->world.addRigidBody(rigid.get());
         body.object = std::move(rigid);
         body.rigidbody = rb;
+        rb->collider_ = &collider;
         impl_->moving.push_back(&collider);
     } else {
         body.object = std::make_unique<btCollisionObject>();
@@ -285,9 +290,8 @@ void Collider::onDestroy() {
 }
 
 btRigidBody* Rigidbody::body() const {
-    if (gCurrent) gCurrent->buildPending();
-    Collider* c = gCurrent ? gCurrent->colliderOf(gameObject()) : nullptr;
-    return c ? btRigidBody::upcast(c->body()) : nullptr;
+    if (!collider_ && gCurrent) gCurrent->buildPending();
+    return collider_ ? btRigidBody::upcast(collider_->body()) : nullptr;
 }
 
 void Rigidbody::onEnable() {

@@ -90,6 +90,7 @@ class Rigidbody : public Component {
     friend class PhysicsWorld;
     btRigidBody* body() const;
     bool frozen_ = false;
+    Collider* collider_ = nullptr;  // the collider whose body this is, once built
 };
 
 // The simulation; one per runtime.
