@@ -1,0 +1,22 @@
+#pragma once
+// The app configuration document: what /get_app_cliente answers for one app. The keys and their
+// types are what the game's mediation controller reads; placements come out grouped by kind
+// (banner, interstitial, incentivado, nativo) and numbered from 1 within each kind, and every
+// placement id ends in "-" and that number, which is how the client finds its slot.
+
+#include <cstdint>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "adserver/database.hpp"
+
+namespace adserver {
+
+// The configuration object of app `appId` (without the one-element array the endpoint wraps it
+// in), or nothing when there is no such app. Throws DatabaseError.
+std::optional<nlohmann::ordered_json> appConfiguration(Database& db, std::int64_t appId);
+
+bool appExists(Database& db, std::int64_t appId);
+
+}  // namespace adserver

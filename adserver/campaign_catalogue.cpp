@@ -1,0 +1,68 @@
+#include "adserver/campaign_catalogue.hpp"
+
+#include "adserver/query_values.hpp"
+
+namespace adserver {
+
+using nlohmann::ordered_json;
+
+ordered_json campaignsFor(Database& db, const CampaignRequest& request, std::string_view pageBase) {
+    // The requested categories travel as one bound JSON array that json_each unpacks, so a list
+    // of any length stays a single prepared statement.
+    nlohmann::json categories = nlohmann::json::array();
+    for (const auto& c : request.categorias) categories.push_back(lowerAscii(c));
+
+    Statement st = db.prepare(R"sql(
+        SELECT c.id, c.id_app, c.nombre FROM campanyas c
+        WHERE c.activa = 1
+          AND c.id_app <> ?1
+          AND (NOT EXISTS (SELECT 1 FROM campanya_paises p WHERE p.campanya = c.id)
+               OR EXISTS (SELECT 1 FROM campanya_paises p WHERE p.campanya = c.id AND p.pais = ?2))
+          AND (NOT EXISTS (SELECT 1 FROM campanya_idiomas i WHERE i.campanya = c.id)
+               OR EXISTS (SELECT 1 FROM campanya_idiomas i
+                          WHERE i.campanya = c.id AND i.idioma = ?3))
+          AND (NOT EXISTS (SELECT 1 FROM campanya_categorias k WHERE k.campanya = c.id)
+               OR EXISTS (SELECT 1 FROM campanya_categorias k
+                          WHERE k.campanya = c.id
+                            AND k.categoria IN (SELECT value FROM json_each(?4))))
+          AND EXISTS (SELECT 1 FROM recursos r
+                      WHERE r.campanya = c.id AND lower(r.plataforma) = ?5)
+        ORDER BY c.rowid;
+    )sql");
+    st.bind(1, request.appId)
+        .bind(2, upperAscii(request.pais))
+        .bind(3, lowerAscii(request.idioma))
+        .bind(4, categories.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+        .bind(5, lowerAscii(request.plataforma));
+
+    Statement resources = db.prepare(
+        "SELECT id, url, tipo, plataforma FROM recursos "
+        "WHERE campanya = ?1 AND lower(plataforma) = ?2 ORDER BY orden, id;");
+
+    ordered_json list = ordered_json::array();
+    while (st.step()) {
+        ordered_json campaign;
+        const std::string id = st.text(0);
+        campaign["_id"] = id;
+        campaign["id_app"] = st.integer(1);
+        campaign["nombre"] = st.text(2);
+        ordered_json recursos = ordered_json::array();
+        resources.reset();
+        resources.bind(1, id).bind(2, lowerAscii(request.plataforma));
+        while (resources.step()) {
+            std::string url = resources.text(1);
+            if (url.starts_with('/')) url = std::string(pageBase) + url;
+            ordered_json r;
+            r["id"] = resources.text(0);
+            r["url"] = std::move(url);
+            r["tipo"] = resources.text(2);
+            r["plataforma"] = resources.text(3);
+            recursos.push_back(std::move(r));
+        }
+        campaign["recursos"] = std::move(recursos);
+        list.push_back(std::move(campaign));
+    }
+    return list;
+}
+
+}  // namespace adserver

@@ -1,0 +1,37 @@
+#pragma once
+// The campaign document: what /get_campanas_cliente answers, the house-ad campaigns one app may
+// show. A campaign is offered when all of these hold:
+//   - it is active and does not promote the requesting app itself;
+//   - it lists no countries, or lists the requester's country (compared in upper case);
+//   - it lists no languages, or lists the requester's language (compared in lower case);
+//   - it lists no categories, or shares at least one with the categories the requester sent, so
+//     a category-targeted campaign never reaches an app that sent no categories;
+//   - it has at least one resource made for the requester's platform (compared in lower case).
+// Only the resources of that platform are listed. Campaigns come in the order of the seed.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "adserver/database.hpp"
+
+namespace adserver {
+
+struct CampaignRequest {
+    std::int64_t appId = 0;
+    std::string pais;
+    std::string idioma;
+    std::string plataforma;
+    std::vector<std::string> categorias;
+};
+
+// The array of campaign entries ("_id", "id_app", "nombre", "recursos" of "id", "url", "tipo",
+// "plataforma"). A resource url stored as "/path" is a page of this server and is written out as
+// `pageBase` followed by the path; other urls are written as stored. Throws DatabaseError.
+nlohmann::ordered_json campaignsFor(Database& db, const CampaignRequest& request,
+                                    std::string_view pageBase);
+
+}  // namespace adserver

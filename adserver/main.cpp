@@ -1,0 +1,140 @@
+// maze-adserver: the reference ad server on its own.
+//
+//   maze-adserver --db FILE [--port N] [--host ADDR] [--static DIR] [--seed FILE]
+//                 [--cert FILE --key FILE] [--public-url URL]
+//       Serves until SIGINT or SIGTERM. Port 0 (the default) picks a free port; the first line on
+//       standard output is "listening on URL" either way, for scripts that start it.
+//   maze-adserver --db FILE --report
+//       Prints impressions and clicks per campaign.
+//
+// --static and --seed default to the ad server's folder of the assets (see assets_folder.hpp).
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "adserver/assets_folder.hpp"
+#include "adserver/database.hpp"
+#include "adserver/event_log.hpp"
+#include "adserver/server.hpp"
+#include "engine/core/log.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: maze-adserver --db FILE [--port N] [--host ADDR] [--static DIR] [--seed FILE]\n"
+    "                     [--cert FILE --key FILE] [--public-url URL]\n"
+    "       maze-adserver --db FILE --report\n";
+
+int usage(const std::string& problem) {
+    std::cerr << "maze-adserver: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+bool parsePort(std::string_view text, int& port) {
+    if (text.empty() || text.size() > 5) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 65535) return false;
+    port = value;
+    return true;
+}
+
+int printReport(const std::string& dbPath) {
+    try {
+        adserver::Database::OpenOptions options;
+        options.path = dbPath;
+        options.create = false;
+        auto db = adserver::Database::open(options);
+        auto guard = db->lock();
+        std::cout << adserver::report(*db);
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "maze-adserver: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::toStandardError();
+    adserver::Server::Options options;
+    options.dbPath.clear();
+    bool report = false;
+    bool staticGiven = false;
+    bool seedGiven = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--report") {
+            report = true;
+        } else if (arg == "--db") {
+            if (!value(options.dbPath)) return usage("--db needs a file");
+        } else if (arg == "--port") {
+            if (!value(text) || !parsePort(text, options.port)) {
+                return usage("--port needs a number from 0 to 65535");
+            }
+        } else if (arg == "--host") {
+            if (!value(options.host)) return usage("--host needs an address");
+        } else if (arg == "--static") {
+            if (!value(options.staticDir)) return usage("--static needs a folder");
+            staticGiven = true;
+        } else if (arg == "--seed") {
+            if (!value(options.seedPath)) return usage("--seed needs a file");
+            seedGiven = true;
+        } else if (arg == "--cert") {
+            if (!value(options.certFile)) return usage("--cert needs a file");
+        } else if (arg == "--key") {
+            if (!value(options.keyFile)) return usage("--key needs a file");
+        } else if (arg == "--public-url") {
+            if (!value(options.publicUrl)) return usage("--public-url needs an address");
+        } else {
+            return usage("unknown argument " + std::string(arg));
+        }
+    }
+    if (options.dbPath.empty()) return usage("--db is required");
+    if (report) return printReport(options.dbPath);
+
+    if (!staticGiven) options.staticDir = adserver::defaultStaticFolder().string();
+    if (!seedGiven) options.seedPath = adserver::defaultSeedFile().string();
+
+    // Block the stop signals before any thread exists, so every thread inherits the mask and
+    // only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A client that hangs up mid-answer must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    adserver::Server server(options);
+    const auto started = server.start();
+    if (!started.ok()) {
+        std::cerr << "maze-adserver: " << started.error << "\n";
+        return 1;
+    }
+    std::cout << "listening on " << server.baseUrl() << std::endl;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    engine::Log::info("adserver: signal " + std::to_string(received) + ", stopping");
+    server.stop();
+    return 0;
+}

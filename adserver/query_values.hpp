@@ -1,0 +1,38 @@
+#pragma once
+// Reading the values a client put in a query or a header. Strict on purpose: a value that is not
+// what we expect is refused with a reason, never guessed at.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace adserver {
+
+// The longest query value we take; longer ones are refused.
+inline constexpr std::size_t kMaxQueryValue = 256;
+
+// Query values by key, repeated keys kept in order.
+using QueryParams = std::multimap<std::string, std::string, std::less<>>;
+
+// The query of a request target ("/path?a=1&b=2"): pairs split at "&", each at its first "="
+// (so a value may itself hold "="), keys and values percent-decoded with "+" read as a space.
+// A malformed escape is kept as written.
+QueryParams parseQuery(std::string_view target);
+std::string percentDecode(std::string_view text);
+
+// A decimal app id (optional "-", digits only, within 32 bits), as the game writes it.
+std::optional<std::int64_t> parseAppId(std::string_view text);
+
+std::string upperAscii(std::string_view text);
+std::string lowerAscii(std::string_view text);
+
+// Event names are short lower-case words with underscores ("impresion", "click").
+bool isEventName(std::string_view text);
+
+// A Host header we may copy into page addresses: host name or IPv4/IPv6 literal and an optional
+// port, nothing else.
+bool isPlainHost(std::string_view text);
+
+}  // namespace adserver

@@ -1,0 +1,89 @@
+#pragma once
+// The reference ad server. It answers the two requests of the game's ad layer and hosts the
+// house-ad pages:
+//
+//   GET /get_app_cliente?id=APP&version=V&user=U
+//       200: the app configuration as a one-element array, "[{...}]" (the client drops the first
+//            and the last character and reads the object). See app_configuration.hpp.
+//       400: a missing "id" or "version", or an id that is not a decimal 32-bit number.
+//       404: no app with that id.
+//       Errors have the same shape, "[{"error": CODE, "message": TEXT}]", so a client that
+//       unwraps the body finds an object without configuration keys and gives up.
+//   GET /get_campanas_cliente?pais=&idioma=&categorias[]=...&plataforma=&user=&id=&version=
+//       200: the array of campaigns this app may show (campaign_catalogue.hpp); [] when none.
+//       400 / 404: as above (missing "pais", "idioma", "plataforma", "id" or "version"; an
+//            unknown app), as a plain object {"error": CODE, "message": TEXT}.
+//   GET /publi/eventos?evento=E&id_campanya=C&id_recurso=R[&tracking parameters]
+//       Records one page event (event_log.hpp); 200 {"ok": true}, 400 when "evento" is not a
+//       short lower-case word or the campaign or resource is missing.
+//   GET (or HEAD) any other path: a file of the static folder (static_files.hpp), else 404.
+//       The folder holds the default pages /publi/htmls/default{Banner,Inter,Incentivado}
+//       Android.html, the ad-policy pages /admob_gdpr.html, /unity_gdpr.html and
+//       /crestpicks_gdpr.html, the campaign pages under /publi/campanyas/ and their shared
+//       script and style under /publi/.
+//   Any other method: 405.
+//
+// Query values longer than 256 bytes are refused (400). Every request is answered; nothing a
+// client sends ends the server. The server runs on its own threads and touches nothing of the
+// game: a game that embeds it only starts and stops it and requests from it over loopback.
+// start(), stop() and report() belong to the thread that owns the Server object.
+
+#include <memory>
+#include <string>
+
+namespace adserver {
+
+class Database;
+
+class Server {
+  public:
+    struct Options {
+        std::string dbPath = ":memory:";  // a file, or ":memory:" for a fresh copy each start
+        std::string seedPath;             // read when seedText is empty
+        std::string seedText;             // seed SQL, run only into a database without schema
+        std::string staticDir;            // empty: no static pages
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: any free port
+        // Both set: https with this certificate chain and private key (PEM files).
+        std::string certFile;
+        std::string keyFile;
+        // Base of the page addresses written into campaign documents, e.g.
+        // "https://ads.example.org". Empty: the scheme and Host the client used to reach us.
+        std::string publicUrl;
+        int threads = 4;
+        // How long an idle kept-alive connection is held; stop() waits at most about this long
+        // for a client that keeps one open.
+        int keepAliveSeconds = 1;
+    };
+
+    struct StartResult {
+        int port = 0;       // the bound port when started
+        std::string error;  // why it did not start, else empty
+        bool ok() const { return error.empty(); }
+    };
+
+    explicit Server(Options options);
+    ~Server();  // stops
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Opens (and on first use seeds) the database, binds and starts serving on its own threads.
+    // Returns once connections are being accepted. Never throws.
+    StartResult start();
+    // Stops accepting, finishes the requests in flight and joins the threads. Safe to call
+    // twice or without start().
+    void stop();
+
+    bool running() const;
+    int port() const;             // 0 unless running
+    std::string baseUrl() const;  // "http://127.0.0.1:PORT" (https with a certificate)
+
+    // Impressions and clicks per campaign (event_log.hpp's report); empty unless running.
+    std::string report();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace adserver

@@ -1,0 +1,206 @@
+// The maze-adserver command, and the server seen through independent tools (curl and jq).
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "server_fixture.hpp"
+
+extern char** environ;
+
+namespace adserver_test {
+namespace {
+
+const std::string kBinary = std::string(MAZE_BIN_DIR) + "/maze-adserver";
+
+// The command running in the background, with its standard output readable.
+class RunningCommand {
+  public:
+    explicit RunningCommand(const std::vector<std::string>& args) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~RunningCommand() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+
+    // The first line of standard output, waiting up to five seconds.
+    std::string firstLine() {
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        char c = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            ssize_t n = ::read(out_, &c, 1);
+            if (n <= 0 || c == '\n') break;
+            line += c;
+        }
+        return line;
+    }
+
+    // Sends the signal and returns the exit status (or -1).
+    int stopWith(int signal) {
+        if (pid_ <= 0) return -1;
+        ::kill(pid_, signal);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+TEST(CommandLineTest, ServesUntilSignalledAndThenReports) {
+    TempDir temp;
+    const std::string db = (temp.path() / "ads.db").string();
+    std::string url;
+    {
+        // No --static or --seed: the binary finds the committed ones itself.
+        RunningCommand server({kBinary, "--port", "0", "--db", db});
+        const std::string line = server.firstLine();
+        const std::string prefix = "listening on http://127.0.0.1:";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        const int port = std::stoi(line.substr(prefix.size()));
+        ASSERT_GT(port, 0);
+
+        httplib::Client c("127.0.0.1", port);
+        auto config = c.Get("/get_app_cliente?id=1&version=1&user=admin");
+        ASSERT_TRUE(config);
+        EXPECT_EQ(config->status, 200);
+        auto policy = c.Get("/crestpicks_gdpr.html");
+        ASSERT_TRUE(policy);
+        EXPECT_EQ(policy->status, 200);
+        for (int i = 0; i < 3; ++i) {
+            auto e = c.Get(
+                "/publi/"
+                "eventos?evento=impresion&id_campanya=crest-carreras-mini&id_recurso=cm-inter");
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->status, 200);
+        }
+        EXPECT_EQ(server.stopWith(SIGTERM), 0);
+    }
+
+    auto report = runCommand(shellQuote(kBinary) + " --db " + shellQuote(db) + " --report");
+    EXPECT_EQ(report.exitCode, 0);
+    EXPECT_EQ(report.output.rfind("campaign ", 0), 0u) << report.output;
+    const auto at = report.output.find("\ncrest-carreras-mini ");
+    ASSERT_NE(at, std::string::npos) << report.output;
+    const std::string line =
+        report.output.substr(at + 1, report.output.find('\n', at + 1) - at - 1);
+    EXPECT_TRUE(line.ends_with(" 3       0")) << line;
+}
+
+TEST(CommandLineTest, RefusesBadArgumentsAndMissingDatabases) {
+    TempDir temp;
+    const std::string bin = shellQuote(kBinary);
+    struct Case {
+        std::string args;
+        int exitCode;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", 2},
+             {"--port 0", 2},
+             {"--db x.db --port 70000", 2},
+             {"--db x.db --port abc", 2},
+             {"--db x.db --frobnicate", 2},
+             {"--db", 2},
+             {"--db " + shellQuote((temp.path() / "none.db").string()) + " --report", 1},
+             {"--db " + shellQuote((temp.path() / "a.db").string()) + " --port 0 --seed " +
+                  shellQuote((temp.path() / "none.sql").string()),
+              1},
+         }) {
+        auto r = runCommand(bin + " " + c.args + " 2>/dev/null");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
+    }
+    // A refused report creates no file.
+    EXPECT_FALSE(fs::exists(temp.path() / "none.db"));
+}
+
+class ToolsTest : public AdServerTest {
+  protected:
+    void SetUp() override {
+        if (!haveTool("curl") || !haveTool("jq")) GTEST_SKIP() << "curl or jq is not installed";
+        startServer();
+    }
+
+    // curl's body piped through a jq program; returns jq's output and exit code.
+    CommandResult curlJq(const std::string& pathAndQuery, const std::string& jqProgram) {
+        // -g: the campaign query's "categorias[]" is not a curl URL pattern.
+        return runCommand("curl -sS -g --fail --max-time 5 " +
+                          shellQuote(server->baseUrl() + pathAndQuery) + " | jq -e -r " +
+                          shellQuote(jqProgram));
+    }
+};
+
+TEST_F(ToolsTest, JqReadsTheConfigurationAsTheGameDoes) {
+    auto checked = curlJq("/get_app_cliente?id=1&version=1&user=admin", R"(
+        length == 1 and (.[0] | (.id | type) == "number"
+            and (.tiempo_entre_inter | type) == "number"
+            and (.nombre | type) == "string"
+            and (.tiempo_entre_inters | type) == "array" and (.tiempo_entre_inters | length) > 0
+            and all(.tiempo_entre_inters[]; type == "number")
+            and (.categories | type) == "array" and all(.categories[]; type == "string")
+            and ([.ubicaciones[].nombre_ubicacion] | unique) == ["Banner", "Incentivado", "Interstitial", "Nativo"]
+            and all(.ubicaciones[]; (.id_ubicacion | test("-[1-9][0-9]*$"))
+                and (.resolucion_ubicacion | test("^[0-9]+x[0-9]+px$"))
+                and (.orden_redes | length) > 0
+                and all(.orden_redes[]; . == "Admob" or . == "Unity" or . == "Nuestra")
+                and (.descripcion | type) == "string"
+                and (.ignorarTiempos | type) == "boolean")))");
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_EQ(checked.output, "true\n");
+
+    // The client's own unwrapping: one character off each end leaves one JSON object.
+    auto raw = runCommand("curl -sS --max-time 5 " +
+                          shellQuote(server->baseUrl() + "/get_app_cliente?id=1&version=1") +
+                          " | jq -R -r -s '.[1:-1] | fromjson | .ubicaciones | map(.id_ubicacion) "
+                          "| join(\" \")'");
+    EXPECT_EQ(raw.exitCode, 0);
+    EXPECT_EQ(raw.output,
+              "Laberinto3D-Banner-320x50px-1 Laberinto3D-Interstitial-720x1080px-1 "
+              "Laberinto3D-Interstitial-720x1080px-2 Laberinto3D-Incentivado-720x1080px-1 "
+              "Laberinto3D-Nativo-720x720px-1\n");
+}
+
+TEST_F(ToolsTest, JqSeesTheCampaignsTheGameMayShow) {
+    const std::string query =
+        "&categorias[]=puzzle&categorias[]=arcade&plataforma=Android&user=admin&id=1&version=1";
+    auto spain =
+        curlJq("/get_campanas_cliente?pais=ES&idioma=es" + query, "[.[]._id] | join(\",\")");
+    EXPECT_EQ(spain.exitCode, 0);
+    EXPECT_EQ(spain.output, "crest-torre-bloques,crest-carreras-mini\n");
+    auto elsewhere =
+        curlJq("/get_campanas_cliente?pais=00&idioma=00" + query, "[.[]._id] | join(\",\")");
+    EXPECT_EQ(elsewhere.output, "crest-torre-bloques\n");
+    auto shape = curlJq("/get_campanas_cliente?pais=ES&idioma=es" + query,
+                        "all(.[]; (._id | type) == \"string\" and (.id_app | type) == \"number\" "
+                        "and .id_app != 1 and all(.recursos[]; .plataforma == \"Android\" "
+                        "and (.url | startswith(\"http\")) "
+                        "and ([.tipo] | inside([\"Banner\", \"Interstitial\", \"Nativo\", "
+                        "\"Incentivado\"]))))");
+    EXPECT_EQ(shape.exitCode, 0) << shape.output;
+}
+
+}  // namespace
+}  // namespace adserver_test

@@ -1,0 +1,168 @@
+#include "server_fixture.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace adserver_test {
+
+fs::path assetsFolder() {
+    return fs::path(MAZE_SOURCE_ASSETS) / "adserver";
+}
+
+std::string committedSeed() {
+    return readFile(assetsFolder() / "seed.sql");
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("maze-adserver-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string rawRequest(int port, const std::string& request) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return "";
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string response;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        std::size_t sent = 0;
+        while (sent < request.size()) {
+            ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        std::array<char, 4096> buf{};
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+            if (n <= 0) break;
+            response.append(buf.data(), static_cast<std::size_t>(n));
+            // One answer is all these tests want; a kept-alive connection would not close.
+            auto headerEnd = response.find("\r\n\r\n");
+            if (headerEnd != std::string::npos) {
+                auto lengthAt = response.find("Content-Length: ");
+                if (lengthAt != std::string::npos && lengthAt < headerEnd) {
+                    std::size_t length = std::stoul(response.substr(lengthAt + 16));
+                    if (response.size() >= headerEnd + 4 + length) break;
+                }
+            }
+        }
+    }
+    ::close(fd);
+    return response;
+}
+
+CommandResult runCommand(const std::string& commandLine) {
+    CommandResult result;
+    FILE* pipe = ::popen(commandLine.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        result.output.append(buf.data(), n);
+    int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool haveTool(const std::string& name) {
+    return runCommand("command -v " + name + " >/dev/null 2>&1").exitCode == 0;
+}
+
+std::string shellQuote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
+void AdServerTest::TearDown() {
+    if (server) server->stop();
+    server.reset();
+}
+
+void AdServerTest::startServer(const std::string& seedText) {
+    adserver::Server::Options options;
+    options.dbPath = (temp.path() / "ads.db").string();
+    options.seedText = seedText.empty() ? committedSeed() : seedText;
+    options.staticDir = (assetsFolder() / "static").string();
+    startServer(std::move(options));
+}
+
+void AdServerTest::startServer(adserver::Server::Options options) {
+    options.host = "127.0.0.1";
+    options.port = 0;
+    server = std::make_unique<adserver::Server>(std::move(options));
+    auto started = server->start();
+    ASSERT_TRUE(started.ok()) << started.error;
+    ASSERT_GT(started.port, 0);
+    ASSERT_EQ(server->port(), started.port);
+}
+
+httplib::Client AdServerTest::client() const {
+    httplib::Client c("127.0.0.1", server->port());
+    c.set_connection_timeout(2);
+    c.set_read_timeout(5);
+    return c;
+}
+
+httplib::Result AdServerTest::get(const std::string& pathAndQuery) const {
+    auto c = client();
+    auto res = c.Get(pathAndQuery);
+    EXPECT_TRUE(res) << "no answer to " << pathAndQuery;
+    return res;
+}
+
+nlohmann::ordered_json AdServerTest::getJson(const std::string& pathAndQuery,
+                                             int expectedStatus) const {
+    auto res = get(pathAndQuery);
+    if (!res) return nullptr;
+    EXPECT_EQ(res->status, expectedStatus) << pathAndQuery << "\n" << res->body;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8")
+        << pathAndQuery;
+    auto doc = nlohmann::ordered_json::parse(res->body, nullptr, false);
+    EXPECT_FALSE(doc.is_discarded()) << pathAndQuery << " answered no JSON: " << res->body;
+    return doc;
+}
+
+}  // namespace adserver_test
