@@ -259,10 +259,11 @@ void PhysicsWorld::dispatchEvents() {
     for (auto [a, b] : entered) {
         for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
             if (!alive(self) || !alive(other)) continue;
+            Collider& entered = *other;
             for (Component* comp : self->gameObject().getComponents<Component>())
                 if (comp->isActiveAndEnabled())
                     World::guarded(comp, "onTriggerEntered",
-                                   [&] { comp->onTriggerEntered(*other); });
+                                   [&] { comp->onTriggerEntered(entered); });
         }
     }
 }
