@@ -111,9 +111,10 @@ int main(int argc, char** argv) {
     if (!headless) {
         desktop::DesktopOptions d;
         d.fullscreen = o.fullscreen;
-        d.frames = o.frames;
-        d.screenshotPath = o.screenshot;
+        d.frames = o.frames > 0 ? int(o.frames) : 0;
+        d.screenshot = o.screenshot;
         d.locale = o.locale;
+        d.assetsDir = assetsDir;
         if (auto platform = desktop::DesktopPlatform::create(d)) {
             engine::Runtime rt({dataDir, assetsDir, &platform->device(), &platform->mixer()});
             boot(rt, o);
