@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
+#include "engine/store/resource_store.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourceStoreTest : public ::testing::Test {
+protected:
+    ResourceStoreTest() {
+        engine::Log::setSink({});
+        engine::Log::clear();
+        dir = fs::temp_directory_path() / ("maze3d-assets-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir / "resources/Prefabs");
+    }
+    ~ResourceStoreTest() override { fs::remove_all(dir); }
+    void put(const std::string& name, const std::string& text) {
+        std::ofstream(dir / "resources" / (name + ".txt")) << text;
+    }
+    fs::path dir;
+};
+
+TEST_F(ResourceStoreTest, InstancesATemplateWithItsTagsBoxesAndLooks) {
+    put("Prefabs/room",
+        "object room\n  position 1 0 2\n  object Spawn\n    position 0 0.5 0\n  end\n"
+        "  object Goal\n    tag star\n    box 0 0 0 1 1 1 trigger\n    look goal\n"
+        "    object View\n    end\n  end\nend\n");
+    engine::Runtime rt({{}, dir});
+    auto room = rt.resources().loadTemplate("Prefabs/room");
+    ASSERT_TRUE(room);
+    EXPECT_EQ(rt.resources().loadTemplate("Prefabs/room"), room) << "parsed once, then kept";
+    engine::GameObject* o = rt.resources().instantiate(rt.world(), *room);
+    EXPECT_EQ(o->findChild("Spawn")->position(), (engine::Vec3{1, 0.5f, 2}));
+    engine::GameObject* goal = rt.world().findWithTag("star");
+    ASSERT_NE(goal, nullptr);
+    EXPECT_TRUE(goal->getComponent<engine::BoxCollider>()->isTrigger);
+    EXPECT_EQ(goal->getComponent<engine::MeshRenderer>()->material, "goal");
+    EXPECT_EQ(goal->child(0)->name(), "View");
+}
+
+TEST_F(ResourceStoreTest, MissingMalformedAndEscapingPathsGiveNoTemplate) {
+    put("Prefabs/broken", "object broken\n  position 1 2\nend\n");
+    std::ofstream(dir / "secret.txt") << "object secret\nend\n";
+    engine::Runtime rt({{}, dir});
+    struct Case {
+        const char* path;
+        const char* logged;
+    } cases[] = {
+        {"Prefabs/none", "no template at Prefabs/none"},
+        {"Prefabs/broken", "is malformed: line 2"},
+        {"../secret", "resource path refused"},
+        {"/etc/passwd", "resource path refused"},
+        {"Prefabs//x", "resource path refused"},
+    };
+    for (const Case& c : cases) {
+        engine::Log::clear();
+        EXPECT_EQ(rt.resources().loadTemplate(c.path), nullptr) << c.path;
+        EXPECT_TRUE(engine::Log::contains(c.logged)) << c.path;
+    }
+}
+
+}  // namespace
