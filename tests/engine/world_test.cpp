@@ -69,8 +69,10 @@ TEST_F(WorldTest, DestructionWaitsForTheEndOfTheFrameAndStaleHandlesReadAsNone) 
 
 TEST_F(WorldTest, AComponentMayDestroyAnotherDuringTheUpdatePass) {
     struct Killer : engine::Component {
-        engine::GameObject* victim;
-        void update() override { gameObject().world().destroy(victim); }
+        engine::ObjectRef victim;
+        void update() override {
+            if (engine::GameObject* v = victim.get()) gameObject().world().destroy(v);
+        }
     };
     engine::GameObject* a = rt.world().createObject("a");
     engine::GameObject* b = rt.world().createObject("b");
