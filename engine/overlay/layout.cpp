@@ -4,28 +4,40 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/overlay/rect.hpp"
 
 namespace engine {
 namespace {
+
 // The enabled layouts, so the per-frame pass does not search the whole world for them.
-std::vector<GridLayout*>& enabledLayouts() {
-    static std::vector<GridLayout*> layouts;
+std::vector<LayoutGroup*>& enabledLayouts() {
+    static std::vector<LayoutGroup*> layouts;
     return layouts;
 }
+
+std::vector<GameObject*> activeChildren(GameObject& o) {
+    std::vector<GameObject*> items;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (GameObject* c = o.child(i); c && c->activeSelf()) items.push_back(c);
+    return items;
+}
+
+void place(GameObject& o, const Vec3& p) {
+    if (!(o.localPosition() == p)) o.setLocalPosition(p);
+}
+
 }  // namespace
 
-void GridLayout::onEnable() {
+void LayoutGroup::onEnable() {
     enabledLayouts().push_back(this);
+    rebuildRequested_ = true;
 }
-void GridLayout::onDisable() {
+void LayoutGroup::onDisable() {
     std::erase(enabledLayouts(), this);
 }
 
 void GridLayout::apply() {
-    GameObject& o = gameObject();
-    std::vector<GameObject*> items;
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (GameObject* c = o.child(i); c && c->activeSelf()) items.push_back(c);
+    std::vector<GameObject*> items = activeChildren(gameObject());
     if (items.empty()) return;
     int cols = std::max(1, columns);
     int rows = int((items.size() + cols - 1) / cols);
@@ -34,17 +46,38 @@ void GridLayout::apply() {
     float totalH = rows * cellSize.y + (rows - 1) * spacing.y;
     for (std::size_t i = 0; i < items.size(); ++i) {
         int r = int(i) / cols, c = int(i) % cols;
-        Vec3 p{-totalW / 2 + cellSize.x / 2 + c * (cellSize.x + spacing.x),
-               -totalH / 2 + cellSize.y / 2 + r * (cellSize.y + spacing.y), 0};
-        if (!(items[i]->localPosition() == p)) items[i]->setLocalPosition(p);
+        place(*items[i], {-totalW / 2 + cellSize.x / 2 + c * (cellSize.x + spacing.x),
+                          -totalH / 2 + cellSize.y / 2 + r * (cellSize.y + spacing.y), 0});
+    }
+}
+
+void LinearLayout::apply() {
+    auto* rect = gameObject().getComponent<OverlayRect>();
+    if (!rect) return;
+    std::vector<GameObject*> items = activeChildren(gameObject());
+    // Along the row (or column): from the leading edge plus its padding.
+    float at = horizontal_ ? -rect->width() / 2 + paddingLeft : -rect->height() / 2 + paddingTop;
+    // Across: centred between the paddings.
+    float across =
+        horizontal_ ? (paddingTop - paddingBottom) / 2 : (paddingLeft - paddingRight) / 2;
+    for (GameObject* item : items) {
+        auto* r = item->getComponent<OverlayRect>();
+        Vec3 s = item->localScale();
+        float extent = r ? (horizontal_ ? r->width() * s.x : r->height() * s.y) : 0;
+        float centre = at + extent / 2;
+        place(*item, horizontal_ ? Vec3{centre, across, 0} : Vec3{across, centre, 0});
+        at += extent + spacing;
     }
 }
 
 void applyLayouts(World& world) {
     // A layout may add or remove others while it runs: walk a copy.
-    std::vector<GridLayout*> layouts = enabledLayouts();
-    for (GridLayout* g : layouts)
-        if (&g->gameObject().world() == &world) g->apply();
+    std::vector<LayoutGroup*> layouts = enabledLayouts();
+    for (LayoutGroup* g : layouts) {
+        if (&g->gameObject().world() != &world) continue;
+        g->apply();
+        g->rebuildRequested_ = false;
+    }
 }
 
 }  // namespace engine
