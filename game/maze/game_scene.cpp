@@ -26,8 +26,8 @@ namespace {
 constexpr float kBallMass = 4;
 constexpr float kBallDrag = 0.6f;
 constexpr float kBallAngularDrag = 0.3f;
-constexpr float kCameraHeight = 9;
-constexpr float kCameraBehind = 6;
+constexpr float kCameraHeight = 13;
+constexpr float kCameraBehind = 7;
 constexpr float kMapCameraHeight = 38;
 
 engine::AudioSource* addSource(engine::GameObject* o, const char* clip, float volume,
@@ -51,7 +51,7 @@ void buildGameScene(engine::Runtime& rt) {
 
     engine::GameObject* camera = w.createObject("Main Camera");
     camera->setPosition({0, kCameraHeight, -kCameraBehind});
-    camera->setRotation(engine::Quat::fromEulerDegrees(52, 0, 0));
+    camera->setRotation(engine::Quat::fromEulerDegrees(58, 0, 0));
     auto* normal = camera->addComponent<engine::Camera>();
 
     engine::GameObject* mapCamera = w.createObject("Map Camera");
@@ -85,7 +85,7 @@ void buildGameScene(engine::Runtime& rt) {
     auto* sign =
         ov::image(w, canvas, "imagenGanado", {W / 2, H * 0.4f}, {0, 0}, {1, 1, 1, 1}, "win");
     int level = rt.settings().getInt(keys::clevel, 1);
-    ov::text(w, canvas, "txtNivel", {W / 2, 48}, {W * 0.5f, 60},
+    ov::text(w, canvas, "txtNivel", {W / 2, 128}, {W * 0.5f, 50},
              localized("Nivel ", "Level ") + std::to_string(level), 36);
     auto* back =
         ov::button(w, canvas, "btnVolver", {58, 48}, {84, 72}, {0.1f, 0.1f, 0.16f, 0.7f}, "<", 40);
