@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "ads/server_setting/ad_server_connection.hpp"
 #include "app/autoplay.hpp"
 #include "app/options.hpp"
 #include "engine/audio/audio.hpp"
@@ -33,7 +34,10 @@ void onSignal(int) {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 // Starts the run in the first scene; with a level asked for, goes from there straight to it.
-void boot(engine::Runtime& rt, const app::Options& o) {
+// The ad server of the setting serves the run until the returned connection is dropped.
+std::unique_ptr<ads::AdServerConnection> boot(engine::Runtime& rt, const app::Options& o) {
+    auto adServer = std::make_unique<ads::AdServerConnection>(
+        rt, ads::AdServerSettingOptions{o.adServer, o.adCaFile});
     game::registerScenes(rt);
     rt.loadSceneNow(game::scenes::First);
     if (o.level > 0) {
@@ -41,6 +45,7 @@ void boot(engine::Runtime& rt, const app::Options& o) {
         rt.settings().setInt(game::keys::clevel, o.level);
         rt.loadScene(game::scenes::Game);
     }
+    return adServer;
 }
 
 int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
@@ -65,7 +70,7 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
     device.setLocale(locale);
     engine::RecordingMixer mixer;
     engine::Runtime rt({dataDir, assetsDir, &device, &mixer});
-    boot(rt, o);
+    auto adServer = boot(rt, o);
 
     std::optional<app::AutoplayDriver> autoplay;
     if (o.autoplay()) autoplay.emplace(o.autoplayFrom, o.autoplayTo);
@@ -117,7 +122,7 @@ int main(int argc, char** argv) {
         d.assetsDir = assetsDir;
         if (auto platform = desktop::DesktopPlatform::create(d)) {
             engine::Runtime rt({dataDir, assetsDir, &platform->device(), &platform->mixer()});
-            boot(rt, o);
+            auto adServer = boot(rt, o);
             return platform->run(rt);
         }
         engine::Log::warning("no window could be opened; running headless");

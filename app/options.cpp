@@ -26,6 +26,7 @@ const char* usage() {
            "  --autoplay A-B         win levels A to B with the autopilot (headless)\n"
            "  --screenshot FILE      with --frames: save the window as PNG and exit\n"
            "  --ad-server embedded|off|URL   where ads are configured (default embedded)\n"
+           "  --ad-ca-file FILE      certificates to trust for the ad server (PEM)\n"
            "  --fullscreen           start in full screen (F11 toggles)\n";
 }
 
@@ -47,14 +48,16 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--data-dir" || arg == "--assets-dir" || arg == "--locale" ||
-                   arg == "--script" || arg == "--screenshot" || arg == "--ad-server") {
+                   arg == "--script" || arg == "--screenshot" || arg == "--ad-server" ||
+                   arg == "--ad-ca-file") {
             if (!value(v) || v.empty()) return fail(std::string(arg) + " needs a value");
             std::string& slot = arg == "--data-dir"     ? o.dataDir
                                 : arg == "--assets-dir" ? o.assetsDir
                                 : arg == "--locale"     ? o.locale
                                 : arg == "--script"     ? o.script
                                 : arg == "--screenshot" ? o.screenshot
-                                                        : o.adServer;
+                                : arg == "--ad-server"  ? o.adServer
+                                                        : o.adCaFile;
             slot = std::string(v);
         } else if (arg == "--level") {
             if (!value(v) || !parseNumber(v, o.level) || o.level < 1)

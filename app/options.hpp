@@ -17,6 +17,7 @@ struct Options {
     int autoplayFrom = 0, autoplayTo = 0;  // levels to play with the autopilot (0: none)
     std::string screenshot;                // desktop: write the window here after `frames` frames
     std::string adServer = "embedded";
+    std::string adCaFile;  // PEM certificates to trust for the ad server (default: the system's)
     bool fullscreen = false;
     bool help = false;
 

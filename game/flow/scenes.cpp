@@ -1,5 +1,6 @@
 #include "game/flow/scenes.hpp"
 
+#include "ads/mediation/publi_controller.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/builder.hpp"
@@ -32,6 +33,24 @@ void registerScenes(engine::Runtime& rt) {
 
 void buildFirstScene(engine::Runtime& rt) {
     rt.world().createObject("initScript")->addComponent<initScript>();
+
+    // The mediation controller lives from here to the end of the run. Its built-in placements
+    // match what the ad server holds for this app (app 1), so the run behaves the same before
+    // the configuration arrives; the banner shows on the menus, and interstitials come between
+    // the level menu and the rest, never while starting a level or the run.
+    auto* publi = rt.world().createObject("PubliController")->addComponent<ads::PubliController>();
+    publi->idApp = 1;
+    publi->versionApp = std::string("1");  // the release the server knows
+    publi->ordenPorDefectoBanners = {"Admob-Nuestra"};
+    publi->ordenPorDefectoInters = {"Admob-Unity-Nuestra", "Nuestra"};  // 1: "more apps"
+    publi->ordenPorDefectoIncentivados = {"Admob-Unity-Nuestra"};
+    publi->ordenPorDefectoNativos = {"Nuestra"};
+    publi->escenasConBanners = std::string(scenes::Splash).append(",").append(scenes::Levels);
+    publi->escenasSinInters = std::string(scenes::First)
+                                  .append(",")
+                                  .append(scenes::Splash)
+                                  .append(",")
+                                  .append(scenes::Game);
 }
 
 void buildSplashScene(engine::Runtime& rt) {

@@ -1,0 +1,186 @@
+// The controller's class-wide state, its start-up, the built-in tables and the device locale.
+
+#include "ads/mediation/publi_controller.hpp"
+
+#include <atomic>
+#include <thread>
+
+#include "ads/mediation/ad_services.hpp"
+#include "ads/mediation/text_rules.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "platform/sdk/device_bridge.hpp"
+
+namespace ads {
+
+using engine::Log;
+
+PubliController* PubliController::publiController = nullptr;
+std::vector<std::int32_t> PubliController::indicesCascadaBanner;
+std::vector<std::int32_t> PubliController::indicesCascadaInter;
+std::vector<std::int32_t> PubliController::indicesCascadaIncentivados;
+std::vector<std::int32_t> PubliController::indicesCascadanativos;
+std::optional<std::vector<engine::Ref<InControladorRedParent>>> PubliController::manejadoresRedes;
+std::int64_t PubliController::tiempo_ultimo_inter = 0;
+std::string PubliController::pais = "00";
+std::string PubliController::idioma = "00";
+std::vector<InUbicacion> PubliController::ubicacionesBanners;
+std::vector<InUbicacion> PubliController::ubicacionesInters;
+std::vector<InUbicacion> PubliController::ubicacionesIncentivados;
+std::vector<InUbicacion> PubliController::ubicacionesNativos;
+bool PubliController::inicializado = false;
+std::function<void()> PubliController::onRegistryBuilt;
+
+namespace {
+
+// The thread that created the current runtime runs the frame loop; reports from any other
+// thread go through the runtime's queue, which goes with the live controller at the end.
+std::atomic<std::thread::id> gMainThread;
+std::atomic<engine::MainThreadQueue*> gMainQueue{nullptr};
+
+const engine::ClassReset gReset([] {
+    PubliController::publiController = nullptr;
+    PubliController::indicesCascadaBanner.clear();
+    PubliController::indicesCascadaInter.clear();
+    PubliController::indicesCascadaIncentivados.clear();
+    PubliController::indicesCascadanativos.clear();
+    PubliController::manejadoresRedes.reset();
+    PubliController::tiempo_ultimo_inter = 0;
+    PubliController::pais = "00";
+    PubliController::idioma = "00";
+    PubliController::ubicacionesBanners.clear();
+    PubliController::ubicacionesInters.clear();
+    PubliController::ubicacionesIncentivados.clear();
+    PubliController::ubicacionesNativos.clear();
+    PubliController::inicializado = false;
+    PubliController::onRegistryBuilt = nullptr;
+    gMainThread = std::this_thread::get_id();
+    gMainQueue = engine::Runtime::exists() ? &engine::Runtime::current().mainQueue() : nullptr;
+});
+
+sdk::DeviceBridge& bridge() {
+    sdk::DeviceBridge* injected = AdServices::current().deviceBridge;
+    return injected ? *injected : sdk::platformDeviceBridge();
+}
+
+// Two characters of what the bridge said; "00" for anything shorter.
+std::string twoCharacters(const std::string& value) {
+    std::size_t n = text::characterCount(value);
+    if (n < 2) return "00";
+    return std::string(text::firstCharacters(value, 2));
+}
+
+template <typename Read>
+std::string fromBridge(Read read, const char* failureLine) {
+    try {
+        return read(bridge());
+    } catch (const std::exception& e) {
+        Log::warning(std::string(failureLine) + " " + e.what());
+    } catch (...) {
+        Log::warning(std::string(failureLine) + " unknown error");
+    }
+    return "00";
+}
+
+}  // namespace
+
+void PubliController::awake() {
+    if (!publiController) publiController = this;
+}
+
+void PubliController::start() {
+    Log::info("aaa PubliController-110: Start()");
+    if (inicializado) return;
+    Log::info("aaa PubliController-1: Start()");
+    inicializado = true;
+    engine::Runtime& rt = engine::Runtime::current();
+    rt.world().setSurviveSceneLoads(&gameObject());
+    inicializarVariablesPorDefecto();
+    startRoutine(leerDatosApp(), "leerDatosApp");
+    sceneLoadedSubscription_ =
+        rt.subscribeSceneLoaded([this](const std::string& scene) { OnSceneLoaded(scene); });
+}
+
+void PubliController::onDestroy() {
+    if (sceneLoadedSubscription_ && engine::Runtime::exists())
+        engine::Runtime::current().unsubscribeSceneLoaded(sceneLoadedSubscription_);
+    sceneLoadedSubscription_ = 0;
+    if (publiController == this) {
+        publiController = nullptr;
+        // The runtime (and its queue) goes with the live controller: later reports are dropped.
+        gMainQueue = nullptr;
+    }
+}
+
+void PubliController::inicializarVariablesPorDefecto() {
+    indicesCascadaBanner.assign(ordenPorDefectoBanners.size(), 0);
+    indicesCascadaInter.assign(ordenPorDefectoInters.size(), 0);
+    indicesCascadaIncentivados.assign(ordenPorDefectoIncentivados.size(), 0);
+    indicesCascadanativos.assign(ordenPorDefectoNativos.size(), 0);
+
+    pais = getPaisAndroid();
+    idioma = getIdiomaAndroid();
+    Log::info("aaa: " + pais + " - " + idioma);
+
+    struct Kind {
+        const std::vector<std::string>& defaults;
+        std::vector<std::optional<StringList>>& orden;
+        std::vector<InUbicacion>& ubicaciones;
+        const char* idPrefix;
+        const char* tipo;
+        std::int32_t width, heigth;
+        const char* descripcion;
+    };
+    const Kind kinds[] = {
+        {ordenPorDefectoBanners, ordenBanners, ubicacionesBanners, "PorDefecto-Banner-728x90px-",
+         "Banner", 728, 90, "Banner"},
+        {ordenPorDefectoInters, ordenInters, ubicacionesInters,
+         "PorDefecto-Interstitial-720x1080px-", "Interstitial", 720, 1080, "Interstitial"},
+        {ordenPorDefectoIncentivados, ordenIncentivados, ubicacionesIncentivados,
+         "PorDefecto-Incentivado-720x1080px-", "Incentivado", 720, 1080, "Incentivados"},
+        {ordenPorDefectoNativos, ordenNativos, ubicacionesNativos, "PorDefecto-Nativo-720x720px-",
+         "Nativo", 720, 720, "Nativos"},
+    };
+    for (const Kind& k : kinds) {
+        k.orden.clear();
+        k.ubicaciones.clear();
+        for (std::size_t i = 0; i < k.defaults.size(); ++i) {
+            StringList redes = dividirRedes(k.defaults[i]);
+            k.orden.emplace_back(redes);
+            k.ubicaciones.emplace_back(k.idPrefix + std::to_string(i + 1), k.tipo, k.width,
+                                       k.heigth, std::move(redes), k.descripcion, false);
+        }
+    }
+}
+
+StringList PubliController::dividirRedes(std::string_view redesRaw) {
+    StringList redes;
+    for (std::string& part : text::split(redesRaw, '-')) redes.emplace_back(std::move(part));
+    return redes;
+}
+
+std::string PubliController::getPaisAndroid() {
+    std::string pais =
+        fromBridge([](sdk::DeviceBridge& b) { return b.getCountry(); }, "aaa: 1654781");
+    return text::upperCase(twoCharacters(pais));
+}
+
+std::string PubliController::getIdiomaAndroid() {
+    std::string idioma =
+        fromBridge([](sdk::DeviceBridge& b) { return b.getDisplayLanguage(); }, "aaa: 1654782");
+    return text::lowerCase(twoCharacters(idioma));
+}
+
+bool PubliController::enOtroHilo() {
+    // Without any runtime (a tool feeding the configuration reader) there is no main thread.
+    std::thread::id main = gMainThread.load();
+    return main != std::thread::id() && std::this_thread::get_id() != main;
+}
+
+void PubliController::alHiloPrincipal(std::function<void()> task) {
+    // Once the run is over there is nothing left to report to.
+    if (engine::MainThreadQueue* queue = gMainQueue.load()) queue->post(std::move(task));
+}
+
+}  // namespace ads

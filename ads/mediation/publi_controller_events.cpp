@@ -1,0 +1,112 @@
+// Rewarded ads and the four ad events.
+
+#include "ads/mediation/publi_controller.hpp"
+#include "engine/core/log.hpp"
+
+namespace ads {
+
+using engine::Log;
+
+void PubliController::cargarIncentivado() {
+    Log::info("aaa PubliController-82: cargarIncentivado() ");
+    PubliController* live = publiController;
+    std::size_t count = live ? live->controladoresRedes.size() : 0;
+    if (!live) Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string error;
+        try {
+            if (!manejadoresRedes) throw std::runtime_error("no adapter registry yet");
+            InControladorRedParent* adapter =
+                i < manejadoresRedes->size() ? (*manejadoresRedes)[i].get() : nullptr;
+            if (!adapter)
+                throw std::runtime_error("registry slot " + std::to_string(i) + " is empty");
+            adapter->cargarIncentivado();
+        } catch (const std::exception& e) {
+            error = e.what();
+        } catch (...) {
+            error = "unknown error";
+        }
+        if (!error.empty())
+            Log::error(
+                "aaa PubliController-91: Error en Controladores Redes, no se puede cargar el "
+                "Incentivado. " +
+                error + " con la red num " + std::to_string(i));
+    }
+}
+
+void PubliController::mostrarIncentivado(int i) {
+    Log::info("aaa: Cargando Incentivado " + std::to_string(i));
+    PubliController* live = publiController;
+    if (!live) {
+        Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+        return;
+    }
+    if (fueraDeTablas(kIncentivados, i, *live)) return;
+    indicesCascadaIncentivados[std::size_t(i)] = 0;
+    cargarSiguienteIncentivado(i);
+}
+
+// Each report is handled on the main thread: one from an SDK thread is posted there and handled
+// when the frame loop runs its queue, against the subscribers of that moment.
+
+void PubliController::IncentivadoCargado(const std::string& red) {
+    if (enOtroHilo()) {
+        alHiloPrincipal([self = engine::Ref<PubliController>(this), red] {
+            if (PubliController* c = self.get()) c->IncentivadoCargado(red);
+        });
+        return;
+    }
+    Log::info("aaa PubliController-98: Incentivado Cargado: " + red);
+    IncentivadoEventArgs args;
+    args.setRed(red);
+    OnIncentivadoCargado.raise(publiController, args);
+}
+
+void PubliController::RecompensaIncentivado(const std::string& red) {
+    if (enOtroHilo()) {
+        alHiloPrincipal([self = engine::Ref<PubliController>(this), red] {
+            if (PubliController* c = self.get()) c->RecompensaIncentivado(red);
+        });
+        return;
+    }
+    IncentivadoEventArgs args;
+    args.setRed(red);
+    // A failing handler is not caught here: the reward line is then not written.
+    DarRecompensaIncentivado.raise(publiController, args);
+    Log::info("aaa PubliController-88: Dar recompensa: " + red);
+}
+
+void PubliController::InterstitialOpened(const std::string& red) {
+    if (enOtroHilo()) {
+        alHiloPrincipal([self = engine::Ref<PubliController>(this), red] {
+            if (PubliController* c = self.get()) c->InterstitialOpened(red);
+        });
+        return;
+    }
+    Log::info("aaa PubliController-94: Interstitial Abierto: " + red);
+    InterstitialEventArgs args;
+    args.setRed(red);
+    try {
+        OnInterstitialOpened.raise(publiController, args);
+    } catch (...) {
+        // An interstitial handler's failure ends the raise and goes no further.
+    }
+}
+
+void PubliController::InterstitialCerrado(const std::string& red) {
+    if (enOtroHilo()) {
+        alHiloPrincipal([self = engine::Ref<PubliController>(this), red] {
+            if (PubliController* c = self.get()) c->InterstitialCerrado(red);
+        });
+        return;
+    }
+    InterstitialEventArgs args;
+    args.setRed(red);
+    try {
+        OnInterstitialClosed.raise(publiController, args);
+    } catch (...) {
+        // As for an opened interstitial.
+    }
+}
+
+}  // namespace ads

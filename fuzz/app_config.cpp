@@ -1,0 +1,65 @@
+// Feeds arbitrary bodies to the mediation controller's configuration step (without the network):
+// unwrap, read, both application passes and the registry. Whatever the body, nothing crashes, the
+// tables keep their sizes, and a body that is applied leaves every placement record carrying its
+// slot's waterfall and the registry built.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "ads/mediation/ad_services.hpp"
+#include "ads/mediation/publi_controller.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "platform/sdk/device_bridge.hpp"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+struct QuietBridge : sdk::DeviceBridge {
+    std::string getCountry() override { return "ES"; }
+    std::string getDisplayLanguage() override { return "español"; }
+};
+
+template <typename Orden>
+void checkKind(const Orden& orden, const std::vector<ads::InUbicacion>& ubicaciones,
+               std::size_t size, bool applied) {
+    check(orden.size() == size && ubicaciones.size() == size);
+    if (!applied) return;
+    for (std::size_t i = 0; i < size; ++i) check(orden[i] == ubicaciones[i].orden);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::Log::setSink({});
+    engine::Log::setMemoryLimit(64);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using ads::PubliController;
+    static QuietBridge bridge;
+    engine::ClassReset::resetAll();
+    ads::AdServices services;
+    services.deviceBridge = &bridge;
+    ads::AdServices::install(services);
+
+    PubliController c;
+    c.ordenPorDefectoInters = {"Admob-Unity-Nuestra", "Nuestra"};
+    c.inicializarVariablesPorDefecto();
+    bool applied = c.aplicarDatosApp(std::string_view(reinterpret_cast<const char*>(data), size));
+
+    check(PubliController::manejadoresRedes.has_value() == applied);
+    checkKind(c.ordenBanners, PubliController::ubicacionesBanners, 1, applied);
+    checkKind(c.ordenInters, PubliController::ubicacionesInters, 2, applied);
+    checkKind(c.ordenIncentivados, PubliController::ubicacionesIncentivados, 1, applied);
+    checkKind(c.ordenNativos, PubliController::ubicacionesNativos, 1, applied);
+    for (const ads::InUbicacion& u : PubliController::ubicacionesInters)
+        check(u.getIndiceUbicacion() >= -1);
+    return 0;
+}

@@ -1,0 +1,147 @@
+// The real game with its ad-server setting: the embedded server in process, and the maze3d binary
+// with the server embedded and off.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "ads/mediation/publi_controller.hpp"
+#include "ads/server_setting/ad_server_connection.hpp"
+#include "game/flow/stored_settings.hpp"
+#include "tests/mediation/config_server.hpp"
+#include "tests/support/harness.hpp"
+
+namespace mediation_test {
+namespace {
+
+using ads::PubliController;
+
+constexpr const char* kApplied = "aaa PubliController-160: ";
+constexpr const char* kFailed = "aaa PubliController-170: ";
+
+// Steps the game in real time until `done`; the configuration arrives from another thread.
+bool stepUntil(testing_support::GameHarness& h, const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        h.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::size_t indexOf(const std::vector<engine::LogEntry>& log, const std::string& text,
+                    std::size_t from = 0) {
+    for (std::size_t i = from; i < log.size(); ++i)
+        if (log[i].text == text) return i;
+    return log.size();
+}
+
+TEST(GameAds, TheEmbeddedServerConfiguresTheRunAndTheNextSceneLoadAsksForAds) {
+    testing_support::GameHarness h;
+    ads::AdServerConnection connection(h.rt(), {"embedded"});
+    ASSERT_FALSE(connection.baseUrl().empty());
+    h.boot();
+    ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kApplied); }));
+
+    // The sample data of the maze game replaced the built-in values.
+    PubliController* pc = PubliController::publiController;
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(pc->tiempoEntreInterstitials, 120);
+    EXPECT_EQ(pc->tiempos_entre_inters, (ads::IntList{30, 60, 90}));
+    EXPECT_EQ(PubliController::ubicacionesBanners[0].id, "Laberinto3D-Banner-320x50px-1");
+    EXPECT_TRUE(PubliController::ubicacionesInters[1].ignorarTiempos);
+    EXPECT_TRUE(PubliController::manejadoresRedes.has_value());
+
+    engine::Log::clear();
+    ASSERT_TRUE(h.click("btnPlay"));
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Levels));
+    std::vector<engine::LogEntry> log = engine::Log::entries();
+    std::size_t banner = indexOf(log, "aaa PubliController-290: Cargando Banner 0");
+    std::size_t inter = indexOf(log, "aaa11: Cargando Inter 0", banner);
+    ASSERT_LT(banner, log.size());
+    ASSERT_LT(inter, log.size());
+    // No adapters are listed yet: the walks end at their first key.
+    EXPECT_LT(indexOf(log, "aaa: No hay controlador para la red Admob", banner), inter);
+    EXPECT_LT(indexOf(log, "No hay controlador para la red Admob", inter), log.size());
+}
+
+TEST(GameAds, AnAddressSettingSendsTheGameToThatServerAndOnlyOverHttpsOrLoopback) {
+    ConfigServer server;
+    server.setBody(R"([{"tiempo_entre_inter": 45, "tiempo_entre_inters": [], "categories": [],
+                        "ubicaciones": [{"id_ubicacion": "X-1", "nombre_ubicacion": "banner",
+                                         "orden_redes": ["Nuestra"]}]}])");
+    {
+        testing_support::GameHarness h;
+        ads::AdServerConnection connection(h.rt(), {server.baseUrl() + "/"});
+        h.boot();
+        ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kApplied); }));
+        EXPECT_EQ(server.requests(),
+                  std::vector<std::string>{"/get_app_cliente?id=1&version=1&user=admin"});
+        EXPECT_EQ(PubliController::publiController->tiempoEntreInterstitials, 45);
+    }
+    testing_support::GameHarness h;
+    ads::AdServerConnection connection(h.rt(), {"http://example.org"});
+    h.boot();
+    ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kFailed); }));
+    EXPECT_TRUE(h.logged("the request failed: refused"));
+    EXPECT_FALSE(PubliController::manejadoresRedes);
+}
+
+// Runs the maze3d binary and gives its exit status and everything it wrote.
+struct Output {
+    int status = -1;
+    std::string text;
+};
+Output runGame(const std::string& arguments) {
+    std::random_device rd;
+    auto dataDir = std::filesystem::temp_directory_path() /
+                   ("maze3d-ads-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    std::string command = std::string(MAZE_BIN_DIR) + "/maze3d --headless --data-dir " +
+                          dataDir.string() + " --assets-dir " + MAZE_SOURCE_ASSETS + " " +
+                          arguments + " 2>&1";
+    Output out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer;
+        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+            out.text.append(buffer.data(), n);
+        int status = ::pclose(pipe);
+        out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    return out;
+}
+
+TEST(GameAds, TheBinaryWithAdsOffLogsTheFailureAndPlaysOn) {
+    Output out = runGame("--ad-server off --autoplay 1-1");
+    EXPECT_EQ(out.status, 0) << out.text;
+    EXPECT_NE(out.text.find("no ad server in this run"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("won 1 of 1 levels"), std::string::npos) << out.text;
+}
+
+TEST(GameAds, TheBinaryEmbedsTheServerByDefault) {
+    // Plenty of frames for the answer to arrive over loopback, then on to the level menu.
+    auto script = std::filesystem::temp_directory_path() /
+                  ("maze3d-ads-" + std::to_string(::getpid()) + ".script");
+    std::ofstream(script) << "wait 150000\nclick btnPlay\nwait 120\n";
+    Output out = runGame("--script " + script.string());
+    std::filesystem::remove(script);
+    EXPECT_EQ(out.status, 0) << out.text;
+    std::size_t applied = out.text.find(kApplied);
+    ASSERT_NE(applied, std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("get_app_cliente?id=1&version=1&user=admin"), std::string::npos);
+    std::size_t banner = out.text.find("aaa PubliController-290: Cargando Banner 0", applied);
+    ASSERT_NE(banner, std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("aaa11: Cargando Inter 0", banner), std::string::npos) << out.text;
+}
+
+}  // namespace
+}  // namespace mediation_test

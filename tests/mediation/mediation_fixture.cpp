@@ -1,0 +1,137 @@
+#include "tests/mediation/mediation_fixture.hpp"
+
+#include <stdexcept>
+#include <thread>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+
+namespace mediation_test {
+
+void TestAdapter::note(const std::string& what) {
+    if (journal) journal->push_back(red + " " + what);
+}
+
+void TestAdapter::awake() {
+    gameObject().world().setSurviveSceneLoads(&gameObject());
+}
+
+void TestAdapter::inicializar(ads::PubliController* c) {
+    note("inicializar");
+    if (failInicializar) throw std::runtime_error("the SDK refused to start");
+    iac = c;
+}
+
+void TestAdapter::mostrarBanner(int i) {
+    note("mostrarBanner " + std::to_string(i));
+    if (banner == Act::HandOn) iac->cargarSiguienteBanner(i);
+    if (banner == Act::Fail) throw std::runtime_error("banner view crashed");
+}
+
+void TestAdapter::ocultarBanner() {
+    note("ocultarBanner");
+    if (failOcultar) throw std::runtime_error("no banner view");
+}
+
+void TestAdapter::mostrarInterstitial(int i) {
+    note("mostrarInterstitial " + std::to_string(i));
+    if (inter == Act::HandOn) ads::PubliController::cargarSiguienteInter(i);
+    if (inter == Act::Fail) throw std::runtime_error("interstitial crashed");
+}
+
+void TestAdapter::cargarIncentivado() {
+    note("cargarIncentivado");
+    if (failCargar) throw std::runtime_error("load refused");
+}
+
+void TestAdapter::mostrarIncentivado(int i) {
+    note("mostrarIncentivado " + std::to_string(i));
+    if (incentivado == Act::HandOn) ads::PubliController::cargarSiguienteIncentivado(i);
+    if (incentivado == Act::Fail) throw std::runtime_error("rewarded crashed");
+}
+
+MediationRun::MediationRun(RunSetup setup) {
+    engine::Log::setSink({});
+    engine::Log::clear();
+    runtime_ = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
+    ads::AdServices services = setup.services;
+    services.clock = [this] { return now; };
+    if (setup.adServerUrl) {
+        http_ = std::make_unique<engine::HttpClient>(runtime_->mainQueue());
+        services.http = http_.get();
+        services.adServerUrl = setup.adServerUrl;
+    }
+    ads::AdServices::install(std::move(services));
+
+    runtime_->registerScene("Init", [this, setup](engine::Runtime& rt) {
+        engine::World& w = rt.world();
+        std::vector<engine::ObjectRef> objects;
+        for (const std::string& key : setup.adapters) {
+            engine::GameObject* o = w.createObject(key.empty() ? "NoAdapter" : key);
+            if (key.empty()) {
+                w.setSurviveSceneLoads(o);
+            } else {
+                auto* a = o->addComponent<TestAdapter>();
+                a->red = key;
+                a->journal = &journal_;
+                adapters_.push_back(a);
+            }
+            objects.push_back(o);
+        }
+        controller_ = w.createObject("PubliController")->addComponent<ads::PubliController>();
+        controller_->controladoresRedes = objects;
+        if (setup.settings) setup.settings(*controller_);
+    });
+    for (const char* scene : {"Main", "Scene2", "Juego", "Splash", "Levels", "Game"})
+        runtime_->registerScene(scene, [](engine::Runtime&) {});
+    runtime_->loadSceneNow("Init");
+    step();
+}
+
+MediationRun::~MediationRun() {
+    http_.reset();
+    runtime_.reset();
+}
+
+void MediationRun::step(int frames) {
+    for (int i = 0; i < frames; ++i) runtime_->frame(1.0 / 60.0);
+}
+
+void MediationRun::load(const std::string& scene) {
+    runtime_->loadScene(scene);
+    step();
+}
+
+bool MediationRun::stepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::vector<std::string> logLines() {
+    std::vector<std::string> lines;
+    for (const engine::LogEntry& e : engine::Log::entries()) lines.push_back(e.text);
+    return lines;
+}
+
+std::vector<std::string> takeLog() {
+    std::vector<std::string> lines = logLines();
+    engine::Log::clear();
+    return lines;
+}
+
+std::string joined(const std::optional<ads::StringList>& list) {
+    if (!list) return "<none>";
+    std::string out;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (i) out += "-";
+        out += (*list)[i] ? *(*list)[i] : "<null>";
+    }
+    return out;
+}
+
+}  // namespace mediation_test

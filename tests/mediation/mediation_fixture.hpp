@@ -1,0 +1,106 @@
+#pragma once
+// A run of the engine with the mediation controller in its first scene, the adapter objects it
+// lists and empty scenes to load by name, so a test can drive scene loads, adapter reports and
+// the configuration step and read the log lines they leave.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/mediation/ad_services.hpp"
+#include "ads/mediation/in_controlador_red_parent.hpp"
+#include "ads/mediation/publi_controller.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/net/http_client.hpp"
+
+namespace mediation_test {
+
+// What an adapter does when asked to show something: show it, hand the request on to the next
+// network, or fail.
+enum class Act { Fill, HandOn, Fail };
+
+class TestAdapter : public ads::InControladorRedParent {
+  public:
+    void awake() override;
+    void inicializar(ads::PubliController* iac) override;
+    void mostrarBanner(int indice) override;
+    void ocultarBanner() override;
+    void mostrarInterstitial(int indice) override;
+    void cargarIncentivado() override;
+    bool isIncentivadoListo(int indice) override { return incentivado == Act::Fill; }
+    void mostrarIncentivado(int indice) override;
+
+    Act banner = Act::Fill, inter = Act::Fill, incentivado = Act::Fill;
+    bool failInicializar = false, failOcultar = false, failCargar = false;
+    ads::PubliController* iac = nullptr;
+    // Shared by every adapter of a run: "<red> <operation>[ <index>]" per call, in call order.
+    std::vector<std::string>* journal = nullptr;
+
+  private:
+    void note(const std::string& what);
+};
+
+struct RunSetup {
+    RunSetup(std::function<void(ads::PubliController&)> settings = nullptr,
+             std::vector<std::string> adapters = {},
+             std::optional<std::string> adServerUrl = std::nullopt, ads::AdServices services = {})
+        : settings(std::move(settings)),
+          adapters(std::move(adapters)),
+          adServerUrl(std::move(adServerUrl)),
+          services(std::move(services)) {}
+
+    // Applied to the controller in the first scene, before it wakes.
+    std::function<void(ads::PubliController&)> settings;
+    // One adapter object per key, in registry order; "" makes an object without an adapter.
+    std::vector<std::string> adapters;
+    // Where the configuration step asks (through a real HTTP client of the run); none: ads off.
+    std::optional<std::string> adServerUrl;
+    // Ad services besides the clock (which reads MediationRun::now) and the client.
+    ads::AdServices services;
+};
+
+class MediationRun {
+  public:
+    // Starts the first scene "Init" and runs one frame, so the controller has started. The log
+    // is cleared first.
+    explicit MediationRun(RunSetup setup = {});
+    ~MediationRun();
+    MediationRun(const MediationRun&) = delete;
+    MediationRun& operator=(const MediationRun&) = delete;
+
+    engine::Runtime& rt() { return *runtime_; }
+    ads::PubliController& controller() { return *controller_; }
+    TestAdapter* adapter(std::size_t index) { return adapters_.at(index); }
+    std::vector<std::string>& journal() { return journal_; }
+
+    void step(int frames = 1);
+    // Loads the (empty) scene of that name and runs the frame that replaces the scene.
+    void load(const std::string& scene);
+    // Steps frames (sleeping a little between them) until `done` holds or `limit` passes.
+    bool stepUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+    // The seconds since 1970 the controller's clock reads.
+    std::int64_t now = 1'700'000'000;
+
+  private:
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::unique_ptr<engine::HttpClient> http_;
+    ads::PubliController* controller_ = nullptr;
+    std::vector<TestAdapter*> adapters_;
+    std::vector<std::string> journal_;
+};
+
+// Every log line since the last clear, oldest first.
+std::vector<std::string> logLines();
+// The lines since the last clear, then clears: what one action logged.
+std::vector<std::string> takeLog();
+
+// A waterfall as "Admob-Nuestra", "<none>" for no list, "<null>" for an entry read from null.
+std::string joined(const std::optional<ads::StringList>& list);
+
+}  // namespace mediation_test

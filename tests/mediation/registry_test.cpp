@@ -1,0 +1,89 @@
+// The adapter registry: building it, and looking adapters up by key.
+
+#include <gtest/gtest.h>
+
+#include "ads/mediation/publi_controller.hpp"
+#include "engine/core/log.hpp"
+#include "tests/mediation/mediation_fixture.hpp"
+
+namespace mediation_test {
+namespace {
+
+using ads::PubliController;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kBuildError =
+    "aaa PubliController-110: Error en Controladores Redes, no se puede cargar el "
+    "InControladorRed. ";
+constexpr const char* kLookupError =
+    "aaa PubliController-153: Error obteniendo el controlador para la red: ";
+
+TEST(Registry, AnObjectWithoutAdapterIsLoggedAndTheOthersStillServe) {
+    MediationRun run({nullptr, {"Admob", "", "Nuestra"}});
+    int prepared = 0;
+    PubliController::onRegistryBuilt = [&] { ++prepared; };
+    run.controller().inicializarControladoresRedes();
+
+    EXPECT_EQ(run.journal(), (Lines{"Admob inicializar", "Nuestra inicializar"}));
+    EXPECT_EQ(engine::Log::count(kBuildError), 1u);
+    EXPECT_TRUE(engine::Log::contains("\"NoAdapter\" carries no adapter"));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(run.adapter(1)->iac, &run.controller());
+
+    EXPECT_EQ(PubliController::getControladorRed("Admob"), run.adapter(0));
+    takeLog();
+    // The empty slot stands before the third adapter.
+    EXPECT_EQ(PubliController::getControladorRed("Nuestra"), nullptr);
+    EXPECT_EQ(takeLog(),
+              (Lines{"aaa PubliController-142: Obteniendo el controlador para la red: Nuestra",
+                     std::string(kLookupError) + "registry slot 1 is empty"}));
+}
+
+TEST(Registry, AnAdapterFailingToStartIsLoggedAndKeepsItsSlot) {
+    MediationRun run({nullptr, {"Admob", "Unity"}});
+    run.adapter(0)->failInicializar = true;
+    bool prepared = false;
+    PubliController::onRegistryBuilt = [&] { prepared = true; };
+    run.controller().inicializarControladoresRedes();
+    EXPECT_TRUE(engine::Log::contains(std::string(kBuildError) + "the SDK refused to start"));
+    EXPECT_EQ(run.adapter(1)->iac, &run.controller());
+    EXPECT_TRUE(prepared);
+    EXPECT_EQ(PubliController::getControladorRed("Admob"), run.adapter(0));
+}
+
+TEST(Registry, KeysMatchWithoutRegardToCaseAndTheEarlierAdapterWins) {
+    MediationRun run({nullptr, {"Admob", "ADMOB", "Unity"}});
+    run.controller().inicializarControladoresRedes();
+    for (const char* key : {"Admob", "admob", "ADMOB", "aDmOb"})
+        EXPECT_EQ(PubliController::getControladorRed(key), run.adapter(0)) << key;
+    EXPECT_EQ(PubliController::getControladorRed("unity"), run.adapter(2));
+}
+
+TEST(Registry, UnknownEmptyAndMissingKeysFindNothing) {
+    MediationRun run({nullptr, {"Admob"}});
+    run.controller().inicializarControladoresRedes();
+    takeLog();
+    EXPECT_EQ(PubliController::getControladorRed("Chartboost"), nullptr);
+    EXPECT_EQ(takeLog().back(),
+              "aaa PubliController-123: No hay ningún manejador de red para Chartboost");
+    EXPECT_EQ(PubliController::getControladorRed(""), nullptr);
+    EXPECT_EQ(takeLog().back(), "aaa PubliController-123: No hay ningún manejador de red para ");
+    EXPECT_EQ(PubliController::getControladorRed(std::nullopt), nullptr);
+    EXPECT_EQ(takeLog().back(), std::string(kLookupError) + "no network key");
+}
+
+TEST(Registry, ALookupBeforeTheRegistryFindsNothing) {
+    MediationRun run({nullptr, {"Admob"}});
+    takeLog();
+    EXPECT_EQ(PubliController::getControladorRed("Admob"), nullptr);
+    Lines log = takeLog();
+    EXPECT_EQ(log.back(), std::string(kLookupError) + "no adapter registry yet");
+
+    // And so a request ends with the no-adapter line, asking nobody.
+    run.controller().cargarBanner(0);
+    EXPECT_EQ(logLines().back(), "aaa: No hay controlador para la red Admob");
+    EXPECT_EQ(run.journal(), Lines{});
+}
+
+}  // namespace
+}  // namespace mediation_test
