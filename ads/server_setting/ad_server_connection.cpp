@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "ads/mediation/ad_services.hpp"
+#include "adserver/server.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/net/url_policy.hpp"
-#include "adserver/server.hpp"
 
 namespace ads {
 
