@@ -94,16 +94,19 @@ struct WaitAwaitable {
 }  // namespace detail
 
 inline detail::WaitAwaitable nextFrame() {
-    return {{WaitKind::NextFrame}};
+    return {{.kind = WaitKind::NextFrame, .condition = {}}};
 }
 inline detail::WaitAwaitable endOfFrame() {
-    return {{WaitKind::EndOfFrame}};
+    return {{.kind = WaitKind::EndOfFrame, .condition = {}}};
 }
 inline detail::WaitAwaitable waitSeconds(double seconds) {
-    return {{WaitKind::ScaledSeconds, routineClock().time + seconds}};
+    return {
+        {.kind = WaitKind::ScaledSeconds, .until = routineClock().time + seconds, .condition = {}}};
 }
 inline detail::WaitAwaitable waitSecondsRealtime(double seconds) {
-    return {{WaitKind::UnscaledSeconds, routineClock().unscaledTime + seconds}};
+    return {{.kind = WaitKind::UnscaledSeconds,
+             .until = routineClock().unscaledTime + seconds,
+             .condition = {}}};
 }
 inline detail::WaitAwaitable waitUntil(std::function<bool()> condition) {
     return {{WaitKind::Until, 0, 0, std::move(condition)}};

@@ -44,7 +44,8 @@ ParsedScript parseScript(std::string_view text) {
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         auto w = words(line);
         if (w.empty()) continue;
-        ScriptStep step{ScriptStep::Log};
+        ScriptStep step;
+        step.kind = ScriptStep::Log;
         step.line = lineNo;
         auto fail = [&](const std::string& why) {
             result.error = "line " + std::to_string(lineNo) + ": " + why;

@@ -44,9 +44,15 @@ std::size_t indexOf(const std::vector<engine::LogEntry>& log, const std::string&
     return log.size();
 }
 
+ads::AdServerSettingOptions serverSetting(std::string setting) {
+    ads::AdServerSettingOptions options;
+    options.setting = std::move(setting);
+    return options;
+}
+
 TEST(GameAds, TheEmbeddedServerConfiguresTheRunAndTheNextSceneLoadAsksForAds) {
     testing_support::GameHarness h;
-    ads::AdServerConnection connection(h.rt(), {"embedded"});
+    ads::AdServerConnection connection(h.rt(), serverSetting("embedded"));
     ASSERT_FALSE(connection.baseUrl().empty());
     h.boot();
     ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kApplied); }));
@@ -80,7 +86,7 @@ TEST(GameAds, AnAddressSettingSendsTheGameToThatServerAndOnlyOverHttpsOrLoopback
                                          "orden_redes": ["Nuestra"]}]}])");
     {
         testing_support::GameHarness h;
-        ads::AdServerConnection connection(h.rt(), {server.baseUrl() + "/"});
+        ads::AdServerConnection connection(h.rt(), serverSetting(server.baseUrl() + "/"));
         h.boot();
         ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kApplied); }));
         EXPECT_EQ(server.requests(),
@@ -88,7 +94,7 @@ TEST(GameAds, AnAddressSettingSendsTheGameToThatServerAndOnlyOverHttpsOrLoopback
         EXPECT_EQ(PubliController::publiController->tiempoEntreInterstitials, 45);
     }
     testing_support::GameHarness h;
-    ads::AdServerConnection connection(h.rt(), {"http://example.org"});
+    ads::AdServerConnection connection(h.rt(), serverSetting("http://example.org"));
     h.boot();
     ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kFailed); }));
     EXPECT_TRUE(h.logged("the request failed: refused"));
