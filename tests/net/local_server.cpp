@@ -57,6 +57,10 @@ void LocalServer::start() {
     if (port_ <= 0) throw std::runtime_error("could not bind a port on 127.0.0.1");
     // The socket listens from here on, so clients may connect before the thread accepts.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // httplib's stop() does nothing until the accept loop runs, so a test that ends at once
+    // would wait in the destructor for good: start only once it runs.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string LocalServer::url(const std::string& path, const std::string& host) const {
