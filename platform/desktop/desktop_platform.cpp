@@ -1,0 +1,339 @@
+#include "platform/desktop/desktop_platform.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
+#include "platform/desktop/desktop_mixer.hpp"
+#include "platform/desktop/render/gl_api.hpp"
+
+namespace desktop {
+namespace {
+
+struct ContextKind {
+    bool es;
+    int samples;
+    const char* name;
+};
+
+void setWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
+    std::string error;
+    std::optional<Bitmap> icon = readBitmap(file, error);
+    if (!icon) {
+        engine::Log::warning("desktop: no window icon (" + file.string() + ": " + error + ")");
+        return;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height, 32,
+                                           icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+DesktopPlatform::DesktopPlatform(const DesktopOptions& options)
+    : options_(options), device_({options.locale, options.openUrls}) {}
+
+std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& options) {
+    // Hints go in before SDL starts: the game decides when the screen may sleep, and a touch
+    // must not also arrive as a made-up mouse click.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::Log::error(std::string("desktop: no display (") + SDL_GetError() +
+                           "); run with --headless");
+        return nullptr;
+    }
+    std::unique_ptr<DesktopPlatform> platform(new DesktopPlatform(options));
+    platform->sdlStarted_ = true;
+    if (!platform->open()) return nullptr;
+    return platform;
+}
+
+bool DesktopPlatform::open() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
+        engine::Log::warning(std::string("desktop: gamepads are not available: ") + SDL_GetError());
+
+    int w = std::max(options_.width, 64), h = std::max(options_.height, 64);
+    // A portrait window taller than the screen would hide its lower part: shrink it, same shape.
+    SDL_Rect usable;
+    if (!options_.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100 &&
+        h > usable.h - 40) {
+        float k = float(usable.h - 40) / float(h);
+        w = std::max(64, int(float(w) * k));
+        h = std::max(64, int(float(h) * k));
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+                   (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+
+    // Multisampling is part of the window's pixel format, so each attempt makes a new window.
+    std::vector<ContextKind> kinds;
+    if (options_.multisample > 0) kinds.push_back({false, options_.multisample, "OpenGL 3.3 core"});
+    kinds.push_back({false, 0, "OpenGL 3.3 core"});
+    kinds.push_back({true, 0, "OpenGL ES 3.0"});
+    std::string lastError;
+    for (const ContextKind& kind : kinds) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            kind.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, kind.samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kind.samples);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_) {
+            std::string missing;
+            if (loadGl(kind.es, missing)) break;
+            lastError = "the driver lacks " + missing;
+            SDL_GL_DeleteContext(context_);
+            context_ = nullptr;
+        } else {
+            lastError = SDL_GetError();
+        }
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!window_) {
+        engine::Log::error("desktop: no usable OpenGL 3.3 or OpenGL ES 3.0 (" + lastError +
+                           "); run with --headless");
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+    const char* version = reinterpret_cast<const char*>(gl.getString(GL_VERSION));
+    const char* rendererName = reinterpret_cast<const char*>(gl.getString(GL_RENDERER));
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    engine::Log::info(std::string("desktop: ") + (version ? version : "?") + " on " +
+                      (rendererName ? rendererName : "?") +
+                      (samples > 1 ? ", " + std::to_string(samples) + "x antialiasing" : ""));
+    if (!options_.assetsDir.empty())
+        setWindowIcon(window_, options_.assetsDir / "pictures" / "app_icon.png");
+
+    renderer_ = std::make_unique<Renderer>(options_.assetsDir);
+    if (!renderer_->init()) {
+        engine::Log::error("desktop: the renderer cannot start on this GL; run with --headless");
+        return false;
+    }
+    mixer_ = openMixer(options_.assetsDir / "sounds", options_.audio);
+    audible_ = dynamic_cast<DesktopMixer*>(mixer_.get()) != nullptr;
+    updateSizes();
+    return true;
+}
+
+DesktopPlatform::~DesktopPlatform() {
+    renderer_.reset();
+    mixer_.reset();
+    gamepads_.closeAll();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    gl = GlApi{};
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool DesktopPlatform::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void DesktopPlatform::setFullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    updateSizes();
+}
+
+void DesktopPlatform::updateSizes() {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (ww > 0 && wh > 0) {
+        device_.setScreenSize(ww, wh);
+        viewport_.window = {float(ww), float(wh)};
+    }
+    viewport_.drawable = {float(dw), float(dh)};
+}
+
+void DesktopPlatform::attach(engine::Runtime& rt) {
+    if (attached_ == &rt) return;
+    if (attached_) detach(*attached_);
+    attached_ = &rt;
+    updateSizes();
+    // The overlay is laid out by each scene for the screen size of its building.
+    viewport_.layout = {float(device_.screenWidth()), float(device_.screenHeight())};
+    sceneLoadedId_ = rt.subscribeSceneLoaded([this](const std::string&) {
+        viewport_.layout = {float(device_.screenWidth()), float(device_.screenHeight())};
+        renderer_->scene().reset();
+    });
+    rt.setDrawHook([this, &rt](double blend) { draw(rt, blend); });
+}
+
+void DesktopPlatform::detach(engine::Runtime& rt) {
+    if (attached_ != &rt) return;
+    rt.setDrawHook(nullptr);
+    rt.unsubscribeSceneLoaded(sceneLoadedId_);
+    attached_ = nullptr;
+}
+
+void DesktopPlatform::draw(engine::Runtime& rt, double blend) {
+    if (minimized_) return;
+    const engine::Time& t = rt.time();
+    renderer_->draw(rt.world(), {t.time, t.fixedTime, blend}, viewport_);
+}
+
+void DesktopPlatform::pollEvents(engine::Runtime& rt) {
+    engine::Input& input = rt.input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        updateSizes();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimized_ = true;
+                        pointers_.cancelAll(input);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        minimized_ = false;
+                        updateSizes();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // Keys and buttons released elsewhere never tell this window.
+                        pointers_.cancelAll(input);
+                        heldKeys_.clear();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                pointers_.cancelAll(input);
+                break;
+            case SDL_KEYUP:
+                heldKeys_.erase(e.key.keysym.scancode);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                heldKeys_.insert(e.key.keysym.scancode);
+                switch (e.key.keysym.scancode) {
+                    case SDL_SCANCODE_ESCAPE:
+                    case SDL_SCANCODE_BACKSPACE:
+                    case SDL_SCANCODE_AC_BACK:
+                        input.pressBack();
+                        break;
+                    case SDL_SCANCODE_F11:
+                        setFullscreen(!fullscreen());
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                if (pointers_.handle(e, input, viewport_)) break;
+                if (gamepads_.handle(e) == Gamepads::Event::Back) input.pressBack();
+                break;
+        }
+    }
+}
+
+bool DesktopPlatform::step(engine::Runtime& rt, double seconds, Bitmap* capture) {
+    attach(rt);
+    pollEvents(rt);
+    if (closed_) return false;
+
+    auto held = [&](SDL_Scancode a, SDL_Scancode b) {
+        return heldKeys_.count(a) > 0 || heldKeys_.count(b) > 0;
+    };
+    Gamepads::Pad pad = gamepads_.dpad();
+    TiltSensor::Controls controls;
+    controls.left = held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) || pad.left;
+    controls.right = held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) || pad.right;
+    controls.up = held(SDL_SCANCODE_UP, SDL_SCANCODE_W) || pad.up;
+    controls.down = held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S) || pad.down;
+    controls.stick = gamepads_.stick();
+    controls.controllerAccel = gamepads_.accelerometer();
+    rt.input().setAcceleration(tilt_.update(controls, seconds));
+
+    rt.frame(seconds);
+    if (capture && !minimized_)
+        *capture = renderer_->readPixels(int(viewport_.drawable.x), int(viewport_.drawable.y));
+    SDL_GL_SwapWindow(window_);
+    // A minimised window shows nothing and may not throttle the swap: do not spin.
+    if (minimized_) SDL_Delay(16);
+    return true;
+}
+
+int DesktopPlatform::run(engine::Runtime& rt) {
+    attach(rt);
+    int exitCode = 0;
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    double seconds = options_.fixedStep > 0 ? options_.fixedStep : 1.0 / 60.0;
+    for (int frame = 1;; ++frame) {
+        bool lastFrame = options_.frames > 0 && frame >= options_.frames;
+        Bitmap shot;
+        bool wantShot = lastFrame && !options_.screenshot.empty();
+        if (!step(rt, seconds, wantShot ? &shot : nullptr)) break;
+        if (lastFrame) {
+            if (wantShot) {
+                if (writePng(options_.screenshot, shot)) {
+                    engine::Log::info("desktop: screenshot written to " +
+                                      options_.screenshot.string());
+                } else {
+                    engine::Log::error("desktop: cannot write the screenshot " +
+                                       options_.screenshot.string());
+                    exitCode = 1;
+                }
+            }
+            break;
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        double real = double(now - last) / double(frequency);
+        last = now;
+        seconds =
+            options_.fixedStep > 0 ? options_.fixedStep : std::clamp(real, 0.0, kMaxFrameSeconds);
+    }
+    detach(rt);
+    return exitCode;
+}
+
+const FrameStats& DesktopPlatform::renderOffscreen(const engine::World& world, int width,
+                                                   int height, double time) {
+    if (!renderer_->bindOffscreen(width, height)) return renderer_->lastStats();
+    OverlayViewport v;
+    v.layout = {float(device_.screenWidth()), float(device_.screenHeight())};
+    v.window = v.drawable = {float(width), float(height)};
+    renderer_->draw(world, {time, 0, 0}, v);
+    renderer_->finish();
+    renderer_->bindWindow();
+    return renderer_->lastStats();
+}
+
+void DesktopPlatform::clearOffscreen(int width, int height) {
+    if (!renderer_->bindOffscreen(width, height)) return;
+    renderer_->clear(Renderer::kNoCameraColor, width, height);
+    renderer_->finish();
+    renderer_->bindWindow();
+}
+
+}  // namespace desktop

@@ -1,0 +1,130 @@
+#pragma once
+// The game in a desktop window: SDL2 for the window, input and audio, OpenGL 3.3 core (or GLES
+// 3.0) for drawing. app/main.cpp creates the platform, builds an engine::Runtime on its device
+// and mixer, loads the first scene and calls run():
+//
+//   auto platform = desktop::DesktopPlatform::create(options);   // null: no display or GL
+//   engine::Runtime rt({.dataDir = ..., .assetsDir = ..., .device = &platform->device(),
+//                       .mixer = &platform->mixer()});
+//   game::registerScenes(rt);
+//   rt.loadSceneNow(first);
+//   return platform->run(rt);
+//
+// The runtime must not outlive the platform's device and mixer (declare it after the platform).
+//
+// Each frame: SDL events become touches (mouse and touch screens), the tilt reading (keys,
+// stick, a gamepad's accelerometer) and the back key (Escape, Backspace, a gamepad's back
+// button); F11 toggles full screen; the runtime advances by the real time since the last frame
+// (at most kMaxFrameSeconds) and draws through its draw hook; the frame is shown.
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/audio/audio.hpp"
+#include "engine/input/device.hpp"
+#include "platform/desktop/desktop_device.hpp"
+#include "platform/desktop/gamepads.hpp"
+#include "platform/desktop/overlay_viewport.hpp"
+#include "platform/desktop/pointer_mapper.hpp"
+#include "platform/desktop/render/bitmap.hpp"
+#include "platform/desktop/render/frame_stats.hpp"
+#include "platform/desktop/render/renderer.hpp"
+#include "platform/desktop/tilt_sensor.hpp"
+
+struct SDL_Window;
+
+namespace engine {
+class Runtime;
+class World;
+}  // namespace engine
+
+namespace desktop {
+
+struct DesktopOptions {
+    int width = 540;  // window size in window coordinates: portrait, like a phone
+    int height = 960;
+    bool fullscreen = false;
+    bool hidden = false;  // no window on screen (benchmarks draw offscreen)
+    std::string title = "Laberinto 3D";
+    std::filesystem::path assetsDir;   // pictures/, fonts/, sounds/ and the app icon
+    std::string locale;                // e.g. "es_ES"; empty: the system's
+    int frames = 0;                    // > 0: stop after this many frames
+    std::filesystem::path screenshot;  // with frames: the last frame is written here as PNG
+    double fixedStep = 0;  // > 0: every frame advances exactly this (repeatable screenshots)
+    bool vsync = true;
+    bool audio = true;     // false: a silent mixer, the audio device is left alone
+    bool openUrls = true;  // false: addresses the game opens are only logged
+    int multisample = 4;   // antialiasing samples; 0 for none
+};
+
+class DesktopPlatform {
+  public:
+    static constexpr double kMaxFrameSeconds = 0.1;
+
+    // The window, its GL context and the audio; null after one log line when there is no
+    // display or no usable GL (run headless then). A missing audio device only means silence.
+    static std::unique_ptr<DesktopPlatform> create(const DesktopOptions& options);
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    engine::Device& device() { return device_; }
+    DesktopDevice& desktopDevice() { return device_; }
+    engine::AudioMixer& mixer() { return *mixer_; }
+    // True when sound really plays (an audio device opened).
+    bool audible() const { return audible_; }
+
+    // The frame loop until the window closes (or `frames` frames, then the screenshot).
+    // Returns the process exit code: 0, or 1 when the screenshot could not be written.
+    int run(engine::Runtime& runtime);
+
+    // One turn of the loop by hand: events, `seconds` of game time, draw, show. With `capture`,
+    // the drawn frame is read back first. False once the window has been closed.
+    bool step(engine::Runtime& runtime, double seconds, Bitmap* capture = nullptr);
+    // Takes the draw hook and scene-load notification off the runtime (run() does it itself).
+    void detach(engine::Runtime& runtime);
+
+    // For benchmarks: one frame of `world` drawn into an offscreen width x height target, the
+    // overlay laid out for the device's screen size; waits for the GPU to finish.
+    const FrameStats& renderOffscreen(const engine::World& world, int width, int height,
+                                      double time = 0);
+    // Only clears such a target, and waits (the cost of a frame that draws nothing).
+    void clearOffscreen(int width, int height);
+
+    const FrameStats& lastFrameStats() const { return renderer_->lastStats(); }
+    const OverlayViewport& viewport() const { return viewport_; }
+    Renderer& renderer() { return *renderer_; }
+    SDL_Window* window() const { return window_; }
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+
+  private:
+    DesktopPlatform(const DesktopOptions& options);
+    bool open();
+    void attach(engine::Runtime& runtime);
+    void pollEvents(engine::Runtime& runtime);
+    void updateSizes();
+    void draw(engine::Runtime& runtime, double blend);
+
+    DesktopOptions options_;
+    DesktopDevice device_;
+    std::unique_ptr<engine::AudioMixer> mixer_;
+    bool audible_ = false;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    PointerMapper pointers_;
+    Gamepads gamepads_;
+    TiltSensor tilt_;
+    OverlayViewport viewport_;
+    engine::Runtime* attached_ = nullptr;
+    int sceneLoadedId_ = 0;
+    std::set<int> heldKeys_;  // scancodes of the tilt keys held down
+    bool closed_ = false;
+    bool minimized_ = false;
+    bool sdlStarted_ = false;
+};
+
+}  // namespace desktop

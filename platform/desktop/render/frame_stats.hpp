@@ -1,0 +1,14 @@
+#pragma once
+// What drawing one frame cost, counted by the renderer as it issues GL calls.
+
+#include <cstddef>
+
+namespace desktop {
+
+struct FrameStats {
+    int drawCalls = 0;
+    std::size_t triangles = 0;
+    int staticRebuilds = 0;  // times the static batch has been rebuilt so far
+};
+
+}  // namespace desktop

@@ -1,0 +1,153 @@
+#include "platform/desktop/render/overlay_renderer.hpp"
+
+#include <cstddef>
+
+#include "engine/core/log.hpp"
+#include "platform/desktop/render/gl_api.hpp"
+#include "platform/desktop/render/mat4.hpp"
+#include "platform/desktop/render/shaders.hpp"
+
+namespace desktop {
+namespace {
+
+// The bundled font first; the system's copy of the same font if the bundle lost it.
+bool loadFont(Font& font, const std::filesystem::path& bundled) {
+    std::error_code ec;
+    if (std::filesystem::exists(bundled, ec)) return font.load(bundled);
+    std::filesystem::path system = "/usr/share/fonts/truetype/dejavu" / bundled.filename();
+    if (std::filesystem::exists(system, ec)) {
+        engine::Log::warning("fonts: " + bundled.string() + " is missing; using " +
+                             system.string());
+        return font.load(system);
+    }
+    engine::Log::error("fonts: " + bundled.string() + " is missing; texts will not show");
+    return false;
+}
+
+}  // namespace
+
+OverlayRenderer::OverlayRenderer(const std::filesystem::path& assetsDir)
+    : fontsDir_(assetsDir / "fonts"), pictures_(assetsDir / "pictures") {}
+
+OverlayRenderer::~OverlayRenderer() {
+    if (!gl.deleteBuffers) return;
+    if (vbo_) gl.deleteBuffers(1, &vbo_);
+    if (ibo_) gl.deleteBuffers(1, &ibo_);
+    if (vao_) gl.deleteVertexArrays(1, &vao_);
+    if (fontTexture_) gl.deleteTextures(1, &fontTexture_);
+    if (whiteTexture_) gl.deleteTextures(1, &whiteTexture_);
+}
+
+bool OverlayRenderer::init() {
+    if (loadFont(regular_, fontsDir_ / "DejaVuSans.ttf")) {
+        std::error_code ec;
+        if (std::filesystem::exists(fontsDir_ / "DejaVuSans-Bold.ttf", ec))
+            bold_.load(fontsDir_ / "DejaVuSans-Bold.ttf");
+    }
+    if (!program_.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment))
+        return false;
+    uProjection_ = program_.uniform("uProjection");
+    program_.use();
+    gl.uniform1i(program_.uniform("uLayers"), 0);
+    gl.uniform1i(program_.uniform("uSingle"), 1);
+    gl.uniform1i(program_.uniform("uFont"), 2);
+
+    gl.genVertexArrays(1, &vao_);
+    gl.genBuffers(1, &vbo_);
+    gl.genBuffers(1, &ibo_);
+    gl.bindVertexArray(vao_);
+    gl.bindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const auto stride = GLsizei(sizeof(UiVertex));
+    auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
+        gl.enableVertexAttribArray(index);
+        gl.vertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 2, offsetof(UiVertex, position));
+    attribute(1, 2, offsetof(UiVertex, uv));
+    attribute(2, 4, offsetof(UiVertex, color));
+    attribute(3, 2, offsetof(UiVertex, mode));
+    attribute(4, 4, offsetof(UiVertex, shape));
+    attribute(5, 2, offsetof(UiVertex, corner));
+    gl.bindVertexArray(0);
+
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.genTextures(1, &fontTexture_);
+    gl.bindTexture(GL_TEXTURE_2D, fontTexture_);
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED,
+                  GL_UNSIGNED_BYTE, atlas_->pixels().data());
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    int ignoredFirst = 0, ignoredLast = 0;
+    atlas_->takeDirtyRows(ignoredFirst, ignoredLast);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    gl.genTextures(1, &whiteTexture_);
+    gl.bindTexture(GL_TEXTURE_2D, whiteTexture_);
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+void OverlayRenderer::uploadGlyphs() {
+    int first = 0, last = 0;
+    if (!atlas_->takeDirtyRows(first, last)) return;
+    gl.bindTexture(GL_TEXTURE_2D, fontTexture_);
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.texSubImage2D(GL_TEXTURE_2D, 0, 0, first, GlyphAtlas::kSize, last - first, GL_RED,
+                     GL_UNSIGNED_BYTE,
+                     atlas_->pixels().data() + std::size_t(first) * GlyphAtlas::kSize);
+}
+
+void OverlayRenderer::draw(const engine::World& world, const OverlayViewport& viewport,
+                           FrameStats& stats) {
+    // A full atlas starts afresh between frames, never in the middle of one.
+    if (atlas_->full()) atlas_->clear();
+    OverlayFonts fonts{&regular_, &bold_, atlas_.get()};
+    geometry_.build(world, *this, fonts);
+    if (geometry_.indices().empty()) return;
+    uploadGlyphs();
+    pictures_.upload();
+
+    gl.bindVertexArray(vao_);
+    gl.bindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(geometry_.vertices().size() * sizeof(UiVertex)),
+                  geometry_.vertices().data(), GL_STREAM_DRAW);
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  GLsizeiptr(geometry_.indices().size() * sizeof(std::uint32_t)),
+                  geometry_.indices().data(), GL_STREAM_DRAW);
+
+    gl.disable(GL_DEPTH_TEST);
+    gl.disable(GL_CULL_FACE);
+    gl.depthMask(GL_FALSE);
+    gl.enable(GL_BLEND);
+    gl.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.use();
+    engine::Vec2 o = viewport.offset();
+    float s = viewport.scale();
+    Mat4 projection = Mat4::pixels(viewport.drawable.x, viewport.drawable.y) *
+                      Mat4::translation({o.x, o.y, 0}) * Mat4::scaling({s, s, 1});
+    gl.uniformMatrix4fv(uProjection_, 1, GL_FALSE, projection.data());
+    gl.activeTexture(GL_TEXTURE0);
+    gl.bindTexture(GL_TEXTURE_2D_ARRAY, pictures_.layerTexture());
+    gl.activeTexture(GL_TEXTURE2);
+    gl.bindTexture(GL_TEXTURE_2D, fontTexture_);
+    gl.activeTexture(GL_TEXTURE1);
+    for (const UiBatch& batch : geometry_.batches()) {
+        if (batch.indexCount == 0) continue;
+        gl.bindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : whiteTexture_);
+        gl.drawElements(GL_TRIANGLES, GLsizei(batch.indexCount), GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(std::size_t(batch.firstIndex) * 4));
+        ++stats.drawCalls;
+        stats.triangles += batch.indexCount / 3;
+    }
+    gl.activeTexture(GL_TEXTURE0);
+    gl.bindVertexArray(0);
+    gl.depthMask(GL_TRUE);
+}
+
+}  // namespace desktop

@@ -1,0 +1,132 @@
+#include "platform/desktop/render/picture_library.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/store/resource_store.hpp"
+#include "platform/desktop/render/gl_api.hpp"
+
+namespace desktop {
+
+PictureLibrary::PictureLibrary(std::filesystem::path directory)
+    : directory_(std::move(directory)) {}
+
+PictureLibrary::~PictureLibrary() {
+    if (!gl.deleteTextures) return;
+    if (layerTexture_) gl.deleteTextures(1, &layerTexture_);
+    if (!ownTextures_.empty()) gl.deleteTextures(GLsizei(ownTextures_.size()), ownTextures_.data());
+}
+
+Bitmap PictureLibrary::placeholder() {
+    Bitmap b;
+    b.width = b.height = 64;
+    b.pixels.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t v = ((x / 16 + y / 16) % 2) ? 255 : 205;
+            std::uint8_t* p = b.at(x, y);
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    return b;
+}
+
+PictureRef PictureLibrary::get(const std::string& name) {
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+
+    std::string error;
+    std::optional<Bitmap> image;
+    if (!engine::ResourceStore::validPath(name))
+        error = "not a picture name";
+    else
+        image = readBitmap(directory_ / (name + ".png"), error);
+
+    PictureRef ref;
+    if (!image) {
+        ++missing_;
+        engine::Log::warning("pictures: \"" + name + "\" (" +
+                             (directory_ / (name + ".png")).string() + "): " + error +
+                             "; drawing a placeholder");
+        if (!havePlaceholder_) {
+            placeholder_ = addLayer(placeholder());
+            havePlaceholder_ = true;
+        }
+        ref = placeholder_;
+    } else {
+        premultiply(*image);
+        if (image->width <= kLayerSize && image->height <= kLayerSize &&
+            layers_.size() < kMaxLayers)
+            ref = addLayer(std::move(*image));
+        else
+            ref = addTexture(*image);
+    }
+    byName_.emplace(name, ref);
+    return ref;
+}
+
+PictureRef PictureLibrary::addLayer(Bitmap image) {
+    if (image.width != kLayerSize || image.height != kLayerSize)
+        image = resized(image, kLayerSize, kLayerSize);
+    layers_.push_back(std::move(image));
+    return {int(layers_.size()) - 1, 0};
+}
+
+PictureRef PictureLibrary::addTexture(const Bitmap& image) {
+    GLint maxSize = 2048;
+    gl.getIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const Bitmap* source = &image;
+    Bitmap smaller;
+    if (image.width > maxSize || image.height > maxSize) {
+        float k = float(maxSize) / float(std::max(image.width, image.height));
+        smaller = resized(image, std::max(1, int(float(image.width) * k)),
+                          std::max(1, int(float(image.height) * k)));
+        source = &smaller;
+    }
+    GLuint texture = 0;
+    gl.genTextures(1, &texture);
+    gl.bindTexture(GL_TEXTURE_2D, texture);
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width, source->height, 0, GL_RGBA,
+                  GL_UNSIGNED_BYTE, source->pixels.data());
+    gl.generateMipmap(GL_TEXTURE_2D);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    ownTextures_.push_back(texture);
+    return {-1, texture};
+}
+
+void PictureLibrary::upload() {
+    int count = int(layers_.size());
+    if (count == uploadedLayers_ && layerTexture_) return;
+    if (!layerTexture_ || count > layerCapacity_) {
+        // Grow: a new texture with room to spare, every layer sent again.
+        GLint maxLayers = 256;
+        gl.getIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers);
+        int capacity = std::max(8, layerCapacity_);
+        while (capacity < count) capacity *= 2;
+        capacity = std::min(capacity, int(maxLayers));
+        if (layerTexture_) gl.deleteTextures(1, &layerTexture_);
+        gl.genTextures(1, &layerTexture_);
+        gl.bindTexture(GL_TEXTURE_2D_ARRAY, layerTexture_);
+        gl.texImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kLayerSize, kLayerSize, capacity, 0,
+                      GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        layerCapacity_ = capacity;
+        uploadedLayers_ = 0;
+        count = std::min(count, capacity);
+    }
+    gl.bindTexture(GL_TEXTURE_2D_ARRAY, layerTexture_);
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int i = uploadedLayers_; i < count; ++i)
+        gl.texSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, kLayerSize, kLayerSize, 1, GL_RGBA,
+                         GL_UNSIGNED_BYTE, layers_[std::size_t(i)].pixels.data());
+    gl.generateMipmap(GL_TEXTURE_2D_ARRAY);
+    uploadedLayers_ = count;
+}
+
+}  // namespace desktop
