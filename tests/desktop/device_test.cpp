@@ -1,0 +1,108 @@
+#include "platform/desktop/desktop_device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "engine/core/log.hpp"
+
+namespace desktop {
+namespace {
+
+TEST(DesktopLocale, NormalisesWhatSystemsAndPeopleWrite) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"es_ES.UTF-8", "es_ES"},
+        {"es-MX", "es_MX"},
+        {"ES_es", "es_ES"},
+        {"es", "es"},
+        {"de_DE@euro", "de_DE"},
+        {"C", ""},
+        {"POSIX", ""},
+        {"", ""},
+        {"e", ""},
+        {"es_", ""},
+        {"es ES", ""},
+        {"español", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(normalizeLocale(c.in), c.out) << c.in;
+}
+
+TEST(DesktopLocale, CommandLineThenSdlThenProcessThenEnglish) {
+    struct Case {
+        const char *commandLine, *preferred, *process, *chosen;
+    } cases[] = {
+        {"fr_FR", "es_ES", "de_DE", "fr_FR"},
+        {"", "es_ES", "de_DE", "es_ES"},
+        {"", "", "de_DE.UTF-8", "de_DE"},  // SDL knows nothing without LANG / LANGUAGE
+        {"", "", "C", "en_US"},
+        {"not a locale", "", "it_IT", "it_IT"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chooseLocale(c.commandLine, c.preferred, c.process), c.chosen) << c.commandLine;
+}
+
+// Sets environment variables for one test and puts them back after.
+class Environment {
+  public:
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(DesktopDevice, FallsBackToTheProcessLocaleWhenSdlHasNone) {
+    Environment env;
+    env.set("LANG", nullptr);
+    env.set("LANGUAGE", nullptr);
+    env.set("LC_MESSAGES", nullptr);
+    env.set("LC_ALL", "pt_BR.UTF-8");
+    EXPECT_EQ(preferredLocale(), "");
+    EXPECT_EQ(DesktopDevice({}).locale(), "pt_BR");
+    env.set("LANGUAGE", "es_ES");
+    EXPECT_EQ(DesktopDevice({}).systemLanguage(), "Spanish");
+    EXPECT_EQ(DesktopDevice({"ca_ES", false}).systemLanguage(), "Catalan");
+}
+
+TEST(DesktopDevice, AUnusableCommandLineLocaleIsLoggedAndIgnored) {
+    engine::Log::clear();
+    Environment env;
+    env.set("LANGUAGE", "fr_FR");
+    DesktopDevice device({"!!", false});
+    EXPECT_EQ(device.locale(), "fr_FR");
+    EXPECT_EQ(engine::Log::count("is not a locale"), 1u);
+}
+
+TEST(DesktopDevice, RecordsWhatTheGameAskedForEvenWithoutAWindow) {
+    engine::Log::clear();
+    DesktopDevice device({"es_ES", false});
+    device.openUrl("https://example.com/privacidad");
+    EXPECT_EQ(device.openedUrls(), std::vector<std::string>{"https://example.com/privacidad"});
+    EXPECT_TRUE(engine::Log::contains("https://example.com/privacidad"));
+    // No video subsystem here, so no system clipboard: the text is still kept.
+    device.setClipboard("código 42");
+    EXPECT_EQ(device.clipboard(), "código 42");
+    device.setSleepTimeout(engine::Device::kNeverSleep);
+    EXPECT_EQ(device.sleepTimeout(), engine::Device::kNeverSleep);
+}
+
+}  // namespace
+}  // namespace desktop

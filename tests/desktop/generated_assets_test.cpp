@@ -1,0 +1,85 @@
+// The committed pictures and sounds are what the generators make: whoever changes a generator
+// regenerates the files (tools/artgen, tools/soundgen) in the same change.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/desktop/render/bitmap.hpp"
+#include "tools/artgen/pictures.hpp"
+#include "tools/soundgen/synth.hpp"
+
+namespace {
+
+const std::filesystem::path kAssets = MAZE_SOURCE_ASSETS;
+
+TEST(GeneratedAssets, EveryPictureIsWhatArtgenDraws) {
+    for (const std::string& name : artgen::pictureNames()) {
+        std::string error;
+        auto file = desktop::readBitmap(kAssets / "pictures" / (name + ".png"), error);
+        ASSERT_TRUE(file) << name << ": " << error;
+        artgen::Canvas drawn = artgen::drawPicture(name);
+        ASSERT_EQ(file->width, drawn.width()) << name;
+        ASSERT_EQ(file->height, drawn.height()) << name;
+        std::vector<std::uint8_t> pixels = drawn.rgba();
+        int worst = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            worst = std::max(worst, std::abs(int(pixels[i]) - int(file->pixels[i])));
+        // One step of rounding is allowed between compilers; a changed drawing is far more.
+        EXPECT_LE(worst, 1) << name << " differs from its generator: run maze-artgen";
+    }
+}
+
+TEST(GeneratedAssets, EveryClipIsWhatSoundgenMakes) {
+    for (const std::string& name : soundgen::clipNames()) {
+        std::ifstream in(kAssets / "sounds" / (name + ".wav"), std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+        std::vector<std::uint8_t> made = soundgen::wavFile(soundgen::synthesize(name));
+        ASSERT_EQ(file.size(), made.size()) << name << ": run maze-soundgen";
+        int worst = 0;
+        for (std::size_t i = 44; i + 1 < file.size(); i += 2) {
+            auto sample = [](const std::vector<std::uint8_t>& b, std::size_t k) {
+                return int(std::int16_t(b[k] | (b[k + 1] << 8)));
+            };
+            worst = std::max(worst, std::abs(sample(file, i) - sample(made, i)));
+        }
+        EXPECT_TRUE(std::equal(file.begin(), file.begin() + 44, made.begin())) << name;
+        EXPECT_LE(worst, 1) << name << " differs from its generator: run maze-soundgen";
+    }
+}
+
+TEST(GeneratedAssets, TheGameFindsWhatItNames) {
+    const auto& pictures = artgen::pictureNames();
+    for (const char* needed : {"joystick_on", "joystick_off", "phone_on", "phone_off", "lock",
+                               "win", "joystick_base", "joystick_knob", "app_icon"})
+        EXPECT_NE(std::find(pictures.begin(), pictures.end(), needed), pictures.end()) << needed;
+
+    std::vector<std::vector<float>> knocks;
+    for (const char* clip : {"music", "win", "knock1", "knock2", "knock3", "knock4", "countdown"}) {
+        SDL_AudioSpec spec;
+        Uint8* data = nullptr;
+        Uint32 bytes = 0;
+        std::string file = (kAssets / "sounds" / (std::string(clip) + ".wav")).string();
+        ASSERT_NE(SDL_LoadWAV(file.c_str(), &spec, &data, &bytes), nullptr) << clip;
+        SDL_FreeWAV(data);
+        // Small files: mono, 22 kHz, 16-bit; the music loop at most eight seconds.
+        EXPECT_EQ(spec.channels, 1) << clip;
+        EXPECT_EQ(spec.freq, 22050) << clip;
+        EXPECT_EQ(SDL_AUDIO_BITSIZE(spec.format), 16) << clip;
+        if (std::string(clip) == "music") {
+            EXPECT_LE(bytes / 2.0 / spec.freq, 8.0);
+        }
+        if (std::string(clip).rfind("knock", 0) == 0) knocks.push_back(soundgen::synthesize(clip));
+    }
+    for (std::size_t a = 0; a < knocks.size(); ++a)
+        for (std::size_t b = a + 1; b < knocks.size(); ++b)
+            EXPECT_NE(knocks[a], knocks[b]) << "knock" << a + 1 << " and knock" << b + 1;
+}
+
+}  // namespace

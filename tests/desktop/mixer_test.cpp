@@ -1,0 +1,97 @@
+#include "platform/desktop/desktop_mixer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/log.hpp"
+
+namespace desktop {
+namespace {
+
+const std::filesystem::path kSounds = std::filesystem::path(MAZE_SOURCE_ASSETS) / "sounds";
+
+class DesktopMixerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // SDL's dummy driver plays into nothing at the real rate: a device every machine has.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        mixer = DesktopMixer::open(kSounds, error);
+        ASSERT_TRUE(mixer) << error;
+        engine::Log::clear();
+    }
+    void TearDown() override { mixer.reset(); }
+    std::unique_ptr<DesktopMixer> mixer;
+};
+
+TEST_F(DesktopMixerTest, VoicesPlayStopAndNeverReachAnotherVoice) {
+    engine::VoiceId music = mixer->play("music", 0.6f, true);
+    ASSERT_NE(music, 0u);
+    EXPECT_TRUE(mixer->playing(music));
+    engine::VoiceId knock = mixer->play("knock1", 0.2f, false);
+    ASSERT_NE(knock, 0u);
+    EXPECT_NE(knock, music);
+    mixer->stop(knock);
+    EXPECT_FALSE(mixer->playing(knock));
+    EXPECT_TRUE(mixer->playing(music));
+
+    // The freed channel goes to the next voice; the old id must not reach it.
+    engine::VoiceId next = mixer->play("knock2", 0.2f, false);
+    ASSERT_NE(next, 0u);
+    EXPECT_NE(next, knock);
+    mixer->stop(knock);
+    mixer->setVolume(knock, 0);
+    EXPECT_TRUE(mixer->playing(next));
+    mixer->stop(music);
+    EXPECT_FALSE(mixer->playing(music));
+    EXPECT_FALSE(mixer->playing(0));
+}
+
+TEST_F(DesktopMixerTest, AShortClipEndsOnItsOwn) {
+    engine::VoiceId v = mixer->play("knock4", 1, false);
+    ASSERT_NE(v, 0u);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (mixer->playing(v) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(mixer->playing(v));
+}
+
+TEST_F(DesktopMixerTest, AMissingClipIsSilentAndLoggedOnce) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mixer->play("no_such_clip", 1, false), 0u);
+    EXPECT_EQ(mixer->play("../fonts/DejaVuSans", 1, false), 0u);
+    EXPECT_EQ(engine::Log::count("no_such_clip"), 1u);
+}
+
+TEST(SilentMixer, KeepsEachVoicePlayingForItsClipsLength) {
+    engine::Log::clear();
+    SilentMixer mixer(kSounds);
+    double seconds = wavSeconds(kSounds / "win.wav");
+    ASSERT_GT(seconds, 0.5);
+    engine::VoiceId win = mixer.play("win", 1, false);
+    engine::VoiceId music = mixer.play("music", 1, true);
+    ASSERT_NE(win, 0u);
+    mixer.advance(seconds - 0.05);
+    EXPECT_TRUE(mixer.playing(win));
+    mixer.advance(0.1);
+    EXPECT_FALSE(mixer.playing(win));
+    EXPECT_TRUE(mixer.playing(music));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(mixer.play("no_such_clip", 1, false), 0u);
+    EXPECT_EQ(engine::Log::count("no_such_clip"), 1u);
+}
+
+TEST(SilentMixer, IsWhatYouGetWithoutSound) {
+    EXPECT_NE(dynamic_cast<SilentMixer*>(openMixer(kSounds, false).get()), nullptr);
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    engine::Log::clear();
+    std::unique_ptr<engine::AudioMixer> m = openMixer(kSounds, true);
+    EXPECT_NE(dynamic_cast<SilentMixer*>(m.get()), nullptr);
+    EXPECT_EQ(engine::Log::count("no audio device"), 1u);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace desktop

@@ -1,0 +1,156 @@
+#include "platform/desktop/render/overlay_geometry.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/runtime.hpp"
+#include "engine/overlay/builder.hpp"
+#include "engine/overlay/joystick.hpp"
+#include "platform/desktop/render/font.hpp"
+#include "platform/desktop/render/glyph_atlas.hpp"
+
+namespace desktop {
+namespace {
+
+namespace ov = engine::overlay;
+using engine::Vec2;
+
+// Pictures by name; "big..." ones stand for pictures with a texture of their own.
+class FakePictures : public PictureSource {
+  public:
+    PictureRef picture(const std::string& name) override {
+        asked.push_back(name);
+        if (name.rfind("big", 0) == 0) return {-1, unsigned(100 + name.size())};
+        return {int(asked.size()), 0};
+    }
+    std::vector<std::string> asked;
+};
+
+struct Quad {
+    Vec2 center, size;
+    engine::Color color;
+    UiMode mode;
+};
+
+class OverlayGeometryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(font.load(std::string(MAZE_SOURCE_ASSETS) + "/fonts/DejaVuSans.ttf"));
+    }
+    void build() { geometry.build(rt.world(), pictures, {&font, nullptr, atlas.get()}); }
+    std::vector<Quad> quads(UiMode mode) const {
+        std::vector<Quad> out;
+        const auto& v = geometry.vertices();
+        for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
+            if (int(v[i].mode[0]) != int(mode)) continue;
+            Vec2 a{v[i].position[0], v[i].position[1]},
+                c{v[i + 2].position[0], v[i + 2].position[1]};
+            out.push_back({{(a.x + c.x) / 2, (a.y + c.y) / 2},
+                           {c.x - a.x, c.y - a.y},
+                           {v[i].color[0], v[i].color[1], v[i].color[2], v[i].color[3]},
+                           mode});
+        }
+        return out;
+    }
+
+    engine::Runtime rt{engine::RuntimeOptions{}};
+    engine::World& w = rt.world();
+    Font font;
+    std::unique_ptr<GlyphAtlas> atlas = std::make_unique<GlyphAtlas>();
+    FakePictures pictures;
+    OverlayGeometry geometry;
+};
+
+TEST_F(OverlayGeometryTest, DrawsCanvasesBySortOrderEachInPreOrder) {
+    engine::GameObject* top = ov::canvas(w, "Top", 5);
+    ov::image(w, top, "A", {10, 10}, {10, 10}, {1, 1, 1, 1}, "a");
+    engine::GameObject* under = ov::canvas(w, "Under", 0);
+    engine::GameObject* b =
+        &ov::image(w, under, "B", {10, 10}, {10, 10}, {1, 1, 1, 1}, "b")->gameObject();
+    ov::image(w, b, "C", {0, 0}, {5, 5}, {1, 1, 1, 1}, "c");
+    ov::image(w, under, "Hidden", {0, 0}, {5, 5}, {1, 1, 1, 1}, "hidden")
+        ->gameObject()
+        .setActive(false);
+    ov::image(w, under, "Empty", {0, 0}, {0, 0}, {1, 1, 1, 1}, "empty");  // no size
+    ov::image(w, under, "Clear", {0, 0}, {5, 5}, {1, 1, 1, 0}, "clear");  // no alpha
+    ov::image(w, under, "Off", {0, 0}, {5, 5}, {1, 1, 1, 1}, "off")->setEnabled(false);
+    ov::image(w, under, "D", {0, 0}, {5, 5}, {1, 1, 1, 1}, "d");
+    build();
+    EXPECT_EQ(pictures.asked, (std::vector<std::string>{"b", "c", "d", "a"}));
+}
+
+TEST_F(OverlayGeometryTest, OnlyPicturesWithTexturesOfTheirOwnSplitBatches) {
+    engine::GameObject* c = ov::canvas(w, "Canvas");
+    ov::image(w, c, "Back", {270, 480}, {540, 960}, {1, 1, 1, 1}, "big_background");
+    ov::image(w, c, "Icon", {50, 50}, {64, 64}, {1, 1, 1, 1}, "icon");
+    ov::text(w, c, "Label", {270, 100}, {300, 60}, "Nivel 3", 30);
+    ov::image(w, c, "Panel", {270, 500}, {300, 300}, {0, 0, 0, 0.5f});
+    ov::image(w, c, "Again", {270, 480}, {540, 960}, {1, 1, 1, 1}, "big_background");
+    ov::image(w, c, "Lock", {50, 50}, {64, 64}, {1, 1, 1, 1}, "lock");
+    ov::image(w, c, "Win", {270, 480}, {300, 300}, {1, 1, 1, 1}, "big_win");
+    build();
+    ASSERT_EQ(geometry.batches().size(), 2u);
+    EXPECT_EQ(geometry.batches()[0].texture, 100 + std::string("big_background").size());
+    EXPECT_EQ(geometry.batches()[1].texture, 100 + std::string("big_win").size());
+    std::uint32_t drawn = 0;
+    for (const UiBatch& b : geometry.batches()) drawn += b.indexCount;
+    EXPECT_EQ(drawn, geometry.indices().size());
+}
+
+TEST_F(OverlayGeometryTest, ButtonsLookNormalPressedAndDisabled) {
+    engine::GameObject* c = ov::canvas(w, "Canvas");
+    const engine::Color white{1, 1, 1, 1};
+    engine::Button* normal = ov::button(w, c, "Normal", {100, 100}, {200, 80}, white, "a", 30);
+    engine::Button* pressed = ov::button(w, c, "Pressed", {100, 300}, {200, 80}, white, "a", 30);
+    engine::Button* disabled = ov::button(w, c, "Disabled", {100, 500}, {200, 80}, white, "a", 30);
+    pressed->setPressed(true);
+    disabled->interactable = false;
+    build();
+
+    std::vector<Quad> shapes = quads(UiMode::Rounded);
+    // The normal button alone has its shadow, drawn under it.
+    ASSERT_EQ(shapes.size(), 4u);
+    EXPECT_LT(shapes[0].color.a, 0.5f);
+    EXPECT_GT(shapes[0].center.y, 100);
+    const Quad& up = shapes[1];
+    const Quad& down = shapes[2];
+    const Quad& off = shapes[3];
+    EXPECT_EQ(up.color, normal->normalColor);
+    EXPECT_EQ(down.color, pressed->pressedColor);
+    EXPECT_EQ(off.color, disabled->disabledColor);
+    EXPECT_FLOAT_EQ(up.center.y, 100);
+    EXPECT_FLOAT_EQ(down.center.y, 300 + OverlayGeometry::kPressDrop);
+    EXPECT_FLOAT_EQ(off.center.y, 500);
+
+    // Labels go down with their button and fade with it.
+    std::vector<Quad> letters = quads(UiMode::Text);
+    ASSERT_EQ(letters.size(), 3u);
+    EXPECT_FLOAT_EQ(letters[1].center.y - letters[0].center.y, 200 + OverlayGeometry::kPressDrop);
+    EXPECT_FLOAT_EQ(letters[0].color.a, 1);
+    EXPECT_FLOAT_EQ(letters[2].color.a, disabled->disabledColor.a);
+}
+
+TEST_F(OverlayGeometryTest, JoystickKnobFollowsTheDeflection) {
+    engine::GameObject* c = ov::canvas(w, "Canvas");
+    // Bare: the backend draws the base and the knob pictures itself.
+    engine::GameObject* bare = ov::rect(w, c, "Bare", {200, 700}, {200, 200});
+    bare->addComponent<engine::Joystick>()->setDeflection({1, 0});
+    // As the game builds it: a picture for the base and a child for the knob.
+    engine::GameObject* dressed =
+        &ov::image(w, c, "Dressed", {200, 300}, {200, 200}, {1, 1, 1, 1}, "base")->gameObject();
+    dressed->addComponent<engine::Joystick>()->setDeflection({0, 1});
+    ov::image(w, dressed, "Knob", {0, 0}, {80, 80}, {1, 1, 1, 1}, "knob");
+    build();
+    EXPECT_EQ(pictures.asked,
+              (std::vector<std::string>{"joystick_base", "joystick_knob", "base", "knob"}));
+    std::vector<Quad> q = quads(UiMode::Picture);
+    ASSERT_EQ(q.size(), 4u);
+    const float travel = 100 * OverlayGeometry::kKnobTravel;
+    EXPECT_FLOAT_EQ(q[1].center.x, 200 + travel);  // pushed right
+    EXPECT_FLOAT_EQ(q[1].center.y, 700);
+    EXPECT_FLOAT_EQ(q[3].center.x, 200);
+    EXPECT_FLOAT_EQ(q[3].center.y, 300 - travel);  // pushed up the screen
+    EXPECT_FLOAT_EQ(q[3].size.x, 80);
+}
+
+}  // namespace
+}  // namespace desktop

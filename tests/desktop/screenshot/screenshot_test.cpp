@@ -1,0 +1,248 @@
+// The renderer and the window under Xvfb, on scenes built here with known positions.
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
+#include "engine/overlay/builder.hpp"
+#include "engine/overlay/joystick.hpp"
+#include "engine/overlay/widgets.hpp"
+#include "engine/store/resource_store.hpp"
+#include "tests/desktop/screenshot/screenshot_fixture.hpp"
+#include "tests/desktop/screenshot/test_scene.hpp"
+#include "tools/mazegen/maze_generator.hpp"
+
+namespace desktop_test {
+namespace {
+
+TEST_F(Screenshot, TheCameraShowsTheBallAndTheGoalUnderTheOverlay) {
+    open(TestScene::build);
+    Bitmap shot = frames(5);
+    ASSERT_EQ(shot.width, 540);
+    ASSERT_EQ(shot.height, 960);
+
+    Rgb ball = colorAt(shot, TestScene::project(TestScene::kBall));
+    EXPECT_GT(ball.r, 0.45f);
+    EXPECT_GT(ball.r, 2 * ball.g);
+    EXPECT_GT(ball.r, 2 * ball.b);
+    Rgb star = colorAt(shot, TestScene::project(TestScene::kStar));
+    EXPECT_GT(star.r, 0.8f);  // bright: it glows
+    EXPECT_GT(star.g, 0.7f);
+    EXPECT_LT(star.b, star.g * 0.75f);
+    Rgb floor = colorAt(shot, TestScene::project({-3, 0, 8}));
+    EXPECT_GT(floor.g, floor.r);
+    EXPECT_GT(floor.g, floor.b);
+    Rgb wall =
+        colorAt(shot, TestScene::project(TestScene::kWallCenter + engine::Vec3{0, 0, -0.25f}));
+    EXPECT_GT(wall.r, wall.g);
+    EXPECT_GT(wall.g, wall.b);
+    // The wall is nearer than where its foot meets the floor behind it would be: a box, not a
+    // decal. Its top face is lit brighter than its front.
+    Rgb top = colorAt(shot, TestScene::project(TestScene::kWallCenter + engine::Vec3{0, 0.75f, 0}));
+    EXPECT_GT(top.r + top.g + top.b, wall.r + wall.g + wall.b);
+
+    Rgb button = colorAt(shot, plus(TestScene::kButtonCenter, {-120, 0}));
+    EXPECT_NEAR(button.r, TestScene::kButtonColor.r, 0.03f);
+    EXPECT_NEAR(button.g, TestScene::kButtonColor.g, 0.03f);
+    EXPECT_NEAR(button.b, TestScene::kButtonColor.b, 0.03f);
+    EXPECT_GT(inkIn(shot, TestScene::kButtonCenter, TestScene::kButtonSize).count, 300);
+    EXPECT_GT(inkIn(shot, TestScene::kTitleCenter, TestScene::kTitleSize).count, 2000);
+}
+
+TEST_F(Screenshot, SpanishLettersHaveTheirMarks) {
+    namespace ov = engine::overlay;
+    open([](engine::Runtime& rt) {
+        engine::GameObject* c = ov::canvas(rt.world(), "Canvas");
+        ov::text(rt.world(), c, "Plain", {135, 480}, {250, 400}, "n", 220);
+        ov::text(rt.world(), c, "Tilde", {405, 480}, {250, 400}, "ñ", 220);
+        ov::text(rt.world(), c, "Open", {135, 800}, {250, 300}, "?", 160);
+        ov::text(rt.world(), c, "Opening", {405, 800}, {250, 300}, "¿", 160);
+    });
+    Bitmap shot = frames(2);
+    Ink n = inkIn(shot, {135, 480}, {250, 400});
+    Ink tilde = inkIn(shot, {405, 480}, {250, 400});
+    ASSERT_GT(n.count, 1000);
+    EXPECT_GT(tilde.count, n.count * 1.08);
+    EXPECT_LT(tilde.top, n.top - 20);  // the tilde sits above the letter
+    // An inverted question mark is the same glyph turned: its dot at the top, not the bottom.
+    Ink q = inkIn(shot, {135, 800}, {250, 300});
+    Ink inverted = inkIn(shot, {405, 800}, {250, 300});
+    ASSERT_GT(q.count, 500);
+    EXPECT_NE(q.top, inverted.top);
+}
+
+TEST_F(Screenshot, AMissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
+    namespace ov = engine::overlay;
+    open([](engine::Runtime& rt) {
+        engine::GameObject* c = ov::canvas(rt.world(), "Canvas");
+        ov::image(rt.world(), c, "Gone", {270, 480}, {256, 256}, {1, 1, 1, 1}, "no_such_picture");
+    });
+    Bitmap shot = frames(4);
+    EXPECT_EQ(engine::Log::count("no_such_picture"), 1u);
+    Rgb inside = colorAt(shot, {270 - 64, 480 - 64});
+    Rgb outside = colorAt(shot, {20, 20});
+    EXPECT_GT(inside.r, 0.7f);  // the light checker, not the empty backdrop
+    EXPECT_LT(outside.r, 0.2f);
+}
+
+TEST_F(Screenshot, TheOverlayKeepsItsLayoutWhenTheWindowChangesSize) {
+    open(TestScene::build);
+    frames(2);
+    SDL_SetWindowSize(platform_->window(), 1080, 960);
+    Bitmap shot = frames(3);
+    ASSERT_EQ(shot.width, 1080);
+    // The next scene is laid out for the new size.
+    EXPECT_EQ(platform_->device().screenWidth(), 1080);
+    // This one is centred: its button moved right by the half of the new width it gained.
+    Rgb button = colorAt(shot, plus(TestScene::kButtonCenter, {270 - 120, 0}));
+    EXPECT_NEAR(button.r, TestScene::kButtonColor.r, 0.03f);
+    EXPECT_NEAR(button.g, TestScene::kButtonColor.g, 0.03f);
+    // And a click there lands on it.
+    engine::Vec2 layout = platform_->viewport().toLayout({540, 860});
+    EXPECT_NEAR(layout.x, TestScene::kButtonCenter.x, 0.5f);
+    EXPECT_NEAR(layout.y, TestScene::kButtonCenter.y, 0.5f);
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Scancode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = key;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event mouseEvent(Uint32 type, engine::Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(at.x);
+    e.button.y = int(at.y);
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+TEST_F(Screenshot, WindowInputReachesTheGame) {
+    int clicks = 0;
+    open([&clicks](engine::Runtime& rt) {
+        TestScene::build(rt);
+        rt.world().find("Play")->getComponent<engine::Button>()->addClickAction([&] { ++clicks; });
+    });
+    frames(1);
+    // A click on the button.
+    SDL_Event down = mouseEvent(SDL_MOUSEBUTTONDOWN, TestScene::kButtonCenter);
+    SDL_PushEvent(&down);
+    frames(1);
+    Bitmap pressed = frames(1, "pressed");
+    SDL_Event up = mouseEvent(SDL_MOUSEBUTTONUP, TestScene::kButtonCenter);
+    SDL_PushEvent(&up);
+    Bitmap released = frames(1, "released");
+    EXPECT_EQ(clicks, 1);
+    // Held, the button looked darker and sat lower.
+    Rgb p = colorAt(pressed, plus(TestScene::kButtonCenter, {-120, 0}));
+    Rgb r = colorAt(released, plus(TestScene::kButtonCenter, {-120, 0}));
+    EXPECT_LT(p.r + p.g + p.b, r.r + r.g + r.b - 0.2f);
+
+    // An arrow key tilts the board over a quarter of a second, and lets go the same way.
+    SDL_Event right = keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+    SDL_PushEvent(&right);
+    frames(1);
+    float early = rt_->input().acceleration().x;
+    frames(16);
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 0.2f);
+    EXPECT_NEAR(rt_->input().acceleration().x, desktop::TiltSensor::kMaxTilt, 1e-3);
+    SDL_Event release = keyEvent(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+    SDL_PushEvent(&release);
+    frames(20);
+    EXPECT_NEAR(rt_->input().acceleration().x, 0, 1e-3);
+
+    // Escape and Backspace are the back key.
+    for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_BACKSPACE}) {
+        SDL_Event back = keyEvent(SDL_KEYDOWN, key);
+        SDL_PushEvent(&back);
+        frames(1);
+        EXPECT_TRUE(rt_->input().backKeyDown()) << SDL_GetScancodeName(key);
+        SDL_Event lift = keyEvent(SDL_KEYUP, key);
+        SDL_PushEvent(&lift);
+        frames(1);
+        EXPECT_FALSE(rt_->input().backKeyDown());
+    }
+}
+
+TEST_F(Screenshot, RunStopsAfterItsFramesAndWritesTheScreenshot) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("maze-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    desktop::DesktopOptions o = options();
+    o.frames = 3;
+    o.screenshot = dir / "frame.png";
+    o.multisample = 4;  // what a player gets
+    open(TestScene::build, o);
+    EXPECT_EQ(platform_->run(*rt_), 0);
+    EXPECT_EQ(rt_->time().frameCount, 3u);
+    std::string error;
+    auto png = desktop::readBitmap(o.screenshot, error);
+    ASSERT_TRUE(png) << error;
+    EXPECT_EQ(png->width, 540);
+    EXPECT_EQ(png->height, 960);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Screenshot, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    desktop::DesktopOptions o = options();
+    o.frames = 1;
+    o.screenshot = "/nonexistent-folder/frame.png";
+    open(TestScene::build, o);
+    EXPECT_EQ(platform_->run(*rt_), 1);
+    EXPECT_EQ(engine::Log::count("cannot write the screenshot"), 1u);
+}
+
+// The largest level as the game shows it: the generated maze, the ball at its spawn, a camera
+// behind and above, and the level's overlay (title, back button, mode buttons, joystick).
+void buildLevel105(engine::Runtime& rt) {
+    namespace ov = engine::overlay;
+    auto& w = rt.world();
+    w.createObject("Light")->addComponent<engine::DirectionalLight>();
+    engine::TemplateNode level = mazegen::buildLevelTemplate(105);
+    engine::GameObject* maze = rt.resources().instantiate(w, level);
+    engine::Vec3 spawn = maze->findChild("Spawn")->position();
+    engine::GameObject* camera = w.createObject("Camera");
+    camera->setPosition(spawn + engine::Vec3{3, 8.5f, -3});
+    camera->setRotation(engine::Quat::fromEulerDegrees(52, 0, 0));
+    camera->addComponent<engine::Camera>();
+    engine::GameObject* ball = w.createObject("Ball");
+    ball->setPosition(spawn);
+    auto* look = ball->addComponent<engine::MeshRenderer>();
+    look->shape = engine::MeshShape::Sphere;
+    look->material = "ball";
+    look->color = TestScene::kBallColor;
+
+    const float W = 540, H = 960;
+    engine::GameObject* canvas = ov::canvas(w, "Canvas");
+    ov::text(w, canvas, "txtNivel", {W / 2, 48}, {W * 0.5f, 60}, "Nivel 105", 36);
+    ov::button(w, canvas, "btnVolver", {58, 48}, {84, 72}, {0.1f, 0.1f, 0.16f, 0.7f}, "<", 40);
+    ov::button(w, canvas, "btnJoystick", {W - 162, 52}, {84, 84}, {1, 1, 1, 1}, {}, 0,
+               "joystick_on");
+    ov::button(w, canvas, "btnPhone", {W - 62, 52}, {84, 84}, {1, 1, 1, 1}, {}, 0, "phone_off");
+    engine::GameObject* stick = &ov::image(w, canvas, "Joystick", {W / 2, H - 190}, {230, 230},
+                                           {1, 1, 1, 0.85f}, "joystick_base")
+                                     ->gameObject();
+    stick->addComponent<engine::Joystick>()->setDeflection({0.6f, 0.5f});
+    ov::image(w, stick, "Knob", {0, 0}, {100, 100}, {1, 1, 1, 0.95f}, "joystick_knob");
+}
+
+TEST_F(Screenshot, Level105DrawsWithinTheBudget) {
+    open(buildLevel105);
+    frames(10);
+    const desktop::FrameStats& stats = platform_->lastFrameStats();
+    RecordProperty("drawCalls", stats.drawCalls);
+    RecordProperty("triangles", int(stats.triangles));
+    EXPECT_LE(stats.drawCalls, 20);
+    EXPECT_GT(stats.triangles, 1000u);
+    // Baked once for the level, not every frame.
+    EXPECT_EQ(stats.staticRebuilds, 1);
+}
+
+}  // namespace
+}  // namespace desktop_test
