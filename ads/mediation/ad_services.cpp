@@ -6,7 +6,7 @@ namespace ads {
 namespace {
 
 AdServices gServices;
-const engine::ClassReset gReset([] { gServices = {}; });
+const engine::ClassReset gResetServices([] { gServices = {}; });
 
 }  // namespace
 

@@ -39,7 +39,7 @@ namespace {
 std::atomic<std::thread::id> gMainThread;
 std::atomic<engine::MainThreadQueue*> gMainQueue{nullptr};
 
-const engine::ClassReset gReset([] {
+const engine::ClassReset gResetController([] {
     PubliController::publiController = nullptr;
     PubliController::indicesCascadaBanner.clear();
     PubliController::indicesCascadaInter.clear();

@@ -82,7 +82,7 @@ void PrintTo(const ConfigCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const ConfigCase kCases[] = {
+const ConfigCase kConfigCases[] = {
     {"Wrapped", withPlacements(kBanner + "," + kMoreApps), true,
      [](const PubliController& c) {
          EXPECT_EQ(c.tiempoEntreInterstitials, 120);
@@ -312,7 +312,7 @@ TEST_P(ConfigBodies, LeaveTheTablesTheBodySays) {
     if (c.check) c.check(pc);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mediation, ConfigBodies, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Mediation, ConfigBodies, ::testing::ValuesIn(kConfigCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ----- The request itself -----

@@ -33,7 +33,7 @@ void PrintTo(const PacingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const PacingCase kCases[] = {
+const PacingCase kPacingCases[] = {
     // The test is strict: exactly the gap after the last pass is still too soon.
     {"FixedGap",
      std::nullopt,
@@ -87,7 +87,7 @@ TEST_P(Pacing, PassesOnlyAfterTheGap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Mediation, Pacing, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Mediation, Pacing, ::testing::ValuesIn(kPacingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class PacingRun : public ::testing::Test {
