@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.hpp"
 #include "platform/desktop/render/font.hpp"
 
 namespace desktop {
@@ -39,6 +44,31 @@ TEST_F(TextLayoutTest, TheBundledFontsHaveTheSpanishLetters) {
         for (char32_t c : decodeUtf8("áéíóúüñÁÉÍÓÚÜÑ¿¡"))
             EXPECT_NE(f.glyphIndex(c), 0) << file << " lacks U+" << std::hex << unsigned(c);
     }
+}
+
+TEST_F(TextLayoutTest, ACutOrDamagedFontFileIsRefusedAndLogged) {
+    const std::filesystem::path source = std::string(MAZE_SOURCE_ASSETS) + "/fonts/DejaVuSans.ttf";
+    std::ifstream in(source, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), {}};
+    std::string lying = whole;
+    lying[12 + 8] = '\x7f';  // the first table starts far past the end
+    const std::string damaged[] = {"",
+                                   whole.substr(0, 11),
+                                   whole.substr(0, 300),
+                                   whole.substr(0, 3000),
+                                   whole.substr(0, whole.size() / 2),
+                                   lying};
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("maze-font-" + std::to_string(::getpid()) + ".ttf");
+    for (const std::string& bytes : damaged) {
+        std::ofstream(file, std::ios::binary) << bytes;
+        engine::Log::clear();
+        Font f;
+        EXPECT_FALSE(f.load(file)) << bytes.size() << " bytes";
+        EXPECT_EQ(f.glyphIndex(U'a'), 0);
+        EXPECT_TRUE(engine::Log::contains("is not a TrueType font")) << bytes.size() << " bytes";
+    }
+    std::filesystem::remove(file);
 }
 
 TEST_F(TextLayoutTest, DecodesUtf8AndReplacesWhatIsBroken) {

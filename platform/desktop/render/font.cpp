@@ -2,6 +2,7 @@
 
 #include <stb/stb_truetype.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,30 @@ struct Font::Impl {
     int ascent = 0, descent = 0, lineGap = 0;
     float perPixel(float px) const { return stbtt_ScaleForMappingEmToPixels(&info, px); }
 };
+
+namespace {
+
+std::uint32_t bigEndian(const std::vector<unsigned char>& d, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | d[at + std::size_t(i)];
+    return v;
+}
+
+// stb_truetype trusts the file's table directory; a cut or damaged file would send it reading
+// past the end. True when the directory at `offset` and every table it lists lie in the file.
+bool tablesInside(const std::vector<unsigned char>& d, std::size_t offset) {
+    if (offset + 12 > d.size()) return false;
+    std::size_t tables = bigEndian(d, offset + 4, 2);
+    if (tables == 0 || offset + 12 + 16 * tables > d.size()) return false;
+    for (std::size_t i = 0; i < tables; ++i) {
+        std::size_t record = offset + 12 + 16 * i;
+        std::uint64_t start = bigEndian(d, record + 8, 4), length = bigEndian(d, record + 12, 4);
+        if (start + length > d.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 Font::Font() = default;
 Font::~Font() = default;
@@ -31,7 +56,8 @@ bool Font::load(const std::filesystem::path& file) {
     auto impl = std::make_unique<Impl>();
     impl->data.assign(std::istreambuf_iterator<char>(in), {});
     int offset = impl->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    if (offset < 0 || !tablesInside(impl->data, std::size_t(offset)) ||
+        !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
         engine::Log::error("fonts: " + file.string() + " is not a TrueType font");
         return false;
     }
