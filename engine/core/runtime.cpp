@@ -125,6 +125,7 @@ void Runtime::replaceScene(const std::string& name) {
     world_->clearScene();
     tweens_->clear();
     activeScene_ = name;
+    if (sceneBuild_) sceneBuild_();
     SceneBuilder build;
     for (auto& [n, b] : scenes_)
         if (n == name) build = b;

@@ -114,7 +114,6 @@ bool DesktopPlatform::open() {
                            "); run with --headless");
         return false;
     }
-    SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
     const char* version = reinterpret_cast<const char*>(gl.getString(GL_VERSION));
     const char* rendererName = reinterpret_cast<const char*>(gl.getString(GL_RENDERER));
     int samples = 0;
@@ -122,6 +121,11 @@ bool DesktopPlatform::open() {
     engine::Log::info(std::string("desktop: ") + (version ? version : "?") + " on " +
                       (rendererName ? rendererName : "?") +
                       (samples > 1 ? ", " + std::to_string(samples) + "x antialiasing" : ""));
+    if (SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0 && options_.vsync) {
+        // Without vsync the swap returns at once and a still menu would take a whole core.
+        paceFrames_ = true;
+        engine::Log::info("desktop: no vsync here; frames are paced to 60 per second");
+    }
     if (!options_.assetsDir.empty())
         setWindowIcon(window_, options_.assetsDir / "pictures" / "app_icon.png");
 
@@ -159,30 +163,34 @@ void DesktopPlatform::updateSizes() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    if (ww > 0 && wh > 0) {
-        device_.setScreenSize(ww, wh);
-        viewport_.window = {float(ww), float(wh)};
-    }
+    if (ww > 0 && wh > 0) viewport_.window = {float(ww), float(wh)};
     viewport_.drawable = {float(dw), float(dh)};
+    if (!attached_) applyWindowSize();
+}
+
+void DesktopPlatform::applyWindowSize() {
+    device_.setScreenSize(int(viewport_.window.x), int(viewport_.window.y));
+    viewport_.layout = viewport_.window;
 }
 
 void DesktopPlatform::attach(engine::Runtime& rt) {
     if (attached_ == &rt) return;
     if (attached_) detach(*attached_);
-    attached_ = &rt;
     updateSizes();
-    // The overlay is laid out by each scene for the screen size of its building.
-    viewport_.layout = {float(device_.screenWidth()), float(device_.screenHeight())};
-    sceneLoadedId_ = rt.subscribeSceneLoaded([this](const std::string&) {
-        viewport_.layout = {float(device_.screenWidth()), float(device_.screenHeight())};
-        renderer_->scene().reset();
-    });
+    attached_ = &rt;
+    // Each scene lays its overlay out for the screen size of its building, and the game reads
+    // that size as the screen's for the whole scene (a swipe compares touches with it): a new
+    // window size reaches the device only when the next scene is built.
+    rt.setSceneBuildHook([this] { applyWindowSize(); });
+    sceneLoadedId_ =
+        rt.subscribeSceneLoaded([this](const std::string&) { renderer_->scene().reset(); });
     rt.setDrawHook([this, &rt](double blend) { draw(rt, blend); });
 }
 
 void DesktopPlatform::detach(engine::Runtime& rt) {
     if (attached_ != &rt) return;
     rt.setDrawHook(nullptr);
+    rt.setSceneBuildHook(nullptr);
     rt.unsubscribeSceneLoaded(sceneLoadedId_);
     attached_ = nullptr;
 }
@@ -294,6 +302,10 @@ int DesktopPlatform::run(engine::Runtime& rt) {
         Bitmap shot;
         bool wantShot = lastFrame && !options_.screenshot.empty();
         if (!step(rt, seconds, wantShot ? &shot : nullptr)) break;
+        if (paceFrames_) {
+            double busy = double(SDL_GetPerformanceCounter() - last) / double(frequency);
+            if (busy < kPacedFrameSeconds) SDL_Delay(Uint32((kPacedFrameSeconds - busy) * 1000));
+        }
         if (lastFrame) {
             if (wantShot) {
                 if (writePng(options_.screenshot, shot)) {

@@ -62,6 +62,7 @@ struct DesktopOptions {
 class DesktopPlatform {
   public:
     static constexpr double kMaxFrameSeconds = 0.1;
+    static constexpr double kPacedFrameSeconds = 1.0 / 60;  // the frame time when vsync fails
 
     // The window, its GL context and the audio; null after one log line when there is no
     // display or no usable GL (run headless then). A missing audio device only means silence.
@@ -106,6 +107,7 @@ class DesktopPlatform {
     void attach(engine::Runtime& runtime);
     void pollEvents(engine::Runtime& runtime);
     void updateSizes();
+    void applyWindowSize();  // the window's size becomes the screen's and the layout's
     void draw(engine::Runtime& runtime, double blend);
 
     DesktopOptions options_;
@@ -124,6 +126,7 @@ class DesktopPlatform {
     std::set<int> heldKeys_;  // scancodes of the tilt keys held down
     bool closed_ = false;
     bool minimized_ = false;
+    bool paceFrames_ = false;  // vsync was asked for but the driver has none
     bool sdlStarted_ = false;
 };
 

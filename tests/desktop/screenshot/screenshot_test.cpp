@@ -92,8 +92,8 @@ TEST_F(Screenshot, TheOverlayKeepsItsLayoutWhenTheWindowChangesSize) {
     SDL_SetWindowSize(platform_->window(), 1080, 960);
     Bitmap shot = frames(3);
     ASSERT_EQ(shot.width, 1080);
-    // The next scene is laid out for the new size.
-    EXPECT_EQ(platform_->device().screenWidth(), 1080);
+    // The game goes on seeing the screen this scene was built for (touches are mapped into it).
+    EXPECT_EQ(platform_->device().screenWidth(), 540);
     // This one is centred: its button moved right by the half of the new width it gained.
     Rgb button = colorAt(shot, plus(TestScene::kButtonCenter, {270 - 120, 0}));
     EXPECT_NEAR(button.r, TestScene::kButtonColor.r, 0.03f);
@@ -102,6 +102,12 @@ TEST_F(Screenshot, TheOverlayKeepsItsLayoutWhenTheWindowChangesSize) {
     engine::Vec2 layout = platform_->viewport().toLayout({540, 860});
     EXPECT_NEAR(layout.x, TestScene::kButtonCenter.x, 0.5f);
     EXPECT_NEAR(layout.y, TestScene::kButtonCenter.y, 0.5f);
+    // The next scene is built for the new size, and a point maps onto itself again.
+    rt_->loadSceneNow("Scene");
+    EXPECT_EQ(platform_->device().screenWidth(), 1080);
+    layout = platform_->viewport().toLayout({540, 860});
+    EXPECT_NEAR(layout.x, 540, 0.5f);
+    EXPECT_NEAR(layout.y, 860, 0.5f);
 }
 
 SDL_Event keyEvent(Uint32 type, SDL_Scancode key) {
