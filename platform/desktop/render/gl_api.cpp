@@ -21,4 +21,20 @@ bool loadGl(bool es, std::string& missing) {
     return true;
 }
 
+void createVertexArray(GLuint& vao, GLuint& vbo, GLuint& ibo, GLsizei stride,
+                       std::initializer_list<FloatAttribute> attributes) {
+    gl.genVertexArrays(1, &vao);
+    gl.genBuffers(1, &vbo);
+    gl.genBuffers(1, &ibo);
+    gl.bindVertexArray(vao);
+    gl.bindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    for (const FloatAttribute& a : attributes) {
+        gl.enableVertexAttribArray(a.index);
+        gl.vertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(a.offset));
+    }
+    gl.bindVertexArray(0);
+}
+
 }  // namespace desktop

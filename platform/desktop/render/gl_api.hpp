@@ -5,6 +5,8 @@
 
 #include <GL/glcorearb.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace desktop {
@@ -91,5 +93,16 @@ extern GlApi gl;
 // Fills `gl` from the current context through SDL; false (with the missing name in `missing`)
 // when the driver lacks one of them.
 bool loadGl(bool es, std::string& missing);
+
+// One float attribute of an interleaved vertex: its location, component count and byte offset.
+struct FloatAttribute {
+    GLuint index;
+    GLint size;
+    std::size_t offset;
+};
+// A vertex array with its own vertex and index buffers, laid out as `attributes` every
+// `stride` bytes. Leaves no vertex array bound.
+void createVertexArray(GLuint& vao, GLuint& vbo, GLuint& ibo, GLsizei stride,
+                       std::initializer_list<FloatAttribute> attributes);
 
 }  // namespace desktop

@@ -15,24 +15,12 @@ GpuMesh::~GpuMesh() {
 }
 
 void GpuMesh::create() {
-    gl.genVertexArrays(1, &vao_);
-    gl.genBuffers(1, &vbo_);
-    gl.genBuffers(1, &ibo_);
-    gl.bindVertexArray(vao_);
-    gl.bindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    const auto stride = GLsizei(sizeof(SceneVertex));
-    auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
-        gl.enableVertexAttribArray(index);
-        gl.vertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 3, offsetof(SceneVertex, position));
-    attribute(1, 3, offsetof(SceneVertex, normal));
-    attribute(2, 4, offsetof(SceneVertex, color));
-    attribute(3, 3, offsetof(SceneVertex, local));
-    attribute(4, 1, offsetof(SceneVertex, kind));
-    gl.bindVertexArray(0);
+    createVertexArray(vao_, vbo_, ibo_, GLsizei(sizeof(SceneVertex)),
+                      {{0, 3, offsetof(SceneVertex, position)},
+                       {1, 3, offsetof(SceneVertex, normal)},
+                       {2, 4, offsetof(SceneVertex, color)},
+                       {3, 3, offsetof(SceneVertex, local)},
+                       {4, 1, offsetof(SceneVertex, kind)}});
 }
 
 void GpuMesh::upload(const MeshBatch& batch, bool stream) {

@@ -52,25 +52,13 @@ bool OverlayRenderer::init() {
     gl.uniform1i(program_.uniform("uSingle"), 1);
     gl.uniform1i(program_.uniform("uFont"), 2);
 
-    gl.genVertexArrays(1, &vao_);
-    gl.genBuffers(1, &vbo_);
-    gl.genBuffers(1, &ibo_);
-    gl.bindVertexArray(vao_);
-    gl.bindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    const auto stride = GLsizei(sizeof(UiVertex));
-    auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
-        gl.enableVertexAttribArray(index);
-        gl.vertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 2, offsetof(UiVertex, position));
-    attribute(1, 2, offsetof(UiVertex, uv));
-    attribute(2, 4, offsetof(UiVertex, color));
-    attribute(3, 2, offsetof(UiVertex, mode));
-    attribute(4, 4, offsetof(UiVertex, shape));
-    attribute(5, 2, offsetof(UiVertex, corner));
-    gl.bindVertexArray(0);
+    createVertexArray(vao_, vbo_, ibo_, GLsizei(sizeof(UiVertex)),
+                      {{0, 2, offsetof(UiVertex, position)},
+                       {1, 2, offsetof(UiVertex, uv)},
+                       {2, 4, offsetof(UiVertex, color)},
+                       {3, 2, offsetof(UiVertex, mode)},
+                       {4, 4, offsetof(UiVertex, shape)},
+                       {5, 2, offsetof(UiVertex, corner)}});
 
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.genTextures(1, &fontTexture_);
