@@ -51,28 +51,18 @@ void AudioSource::onDisable() {
 }
 
 VoiceId RecordingMixer::play(const std::string& clip, float volume, bool loop) {
-    events_.push_back({Event::Play, clip, volume, now_});
-    voices_.push_back({next_, clip, loop ? -1.0 : now_ + lengthOf(clip), false});
+    ++plays_[clip];
+    voices_.push_back({next_, loop ? -1.0 : now_ + lengthOf(clip)});
     return next_++;
 }
 
 void RecordingMixer::stop(VoiceId voice) {
-    for (auto& v : voices_)
-        if (v.id == voice && !v.stopped) {
-            v.stopped = true;
-            events_.push_back({Event::Stop, v.clip, 0, now_});
-        }
-    std::erase_if(voices_, [](const Voice& v) { return v.stopped; });
-}
-
-void RecordingMixer::setVolume(VoiceId voice, float volume) {
-    for (auto& v : voices_)
-        if (v.id == voice) events_.push_back({Event::Volume, v.clip, volume, now_});
+    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
 }
 
 bool RecordingMixer::playing(VoiceId voice) const {
     for (const auto& v : voices_)
-        if (v.id == voice) return !v.stopped && (v.endsAt < 0 || now_ < v.endsAt);
+        if (v.id == voice) return v.endsAt < 0 || now_ < v.endsAt;
     return false;
 }
 
@@ -92,8 +82,8 @@ double RecordingMixer::lengthOf(const std::string& clip) const {
 }
 
 std::size_t RecordingMixer::playCount(const std::string& clip) const {
-    return std::count_if(events_.begin(), events_.end(),
-                         [&](const Event& e) { return e.kind == Event::Play && e.clip == clip; });
+    auto it = plays_.find(clip);
+    return it == plays_.end() ? 0 : it->second;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // desktop backend plays real sound, the headless one records what was asked of it.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,33 +48,23 @@ class AudioSource : public Cloneable<AudioSource> {
     VoiceId voice_ = 0;
 };
 
-// The headless mixer: every request is recorded; a clip plays for its registered length
-// (looping clips until stopped).
+// The headless mixer: it counts what each clip was asked to play; a clip plays for its
+// registered length (looping clips until stopped).
 class RecordingMixer : public AudioMixer {
   public:
-    struct Event {
-        enum Kind { Play, Stop, Volume } kind;
-        std::string clip;
-        float volume;
-        double at;  // mixer clock
-    };
-
     VoiceId play(const std::string& clip, float volume, bool loop) override;
     void stop(VoiceId voice) override;
-    void setVolume(VoiceId voice, float volume) override;
+    void setVolume(VoiceId voice, float volume) override {}
     bool playing(VoiceId voice) const override;
     void advance(double seconds) override;
 
     void setClipLength(const std::string& clip, double seconds);
-    const std::vector<Event>& events() const { return events_; }
     std::size_t playCount(const std::string& clip) const;
 
   private:
     struct Voice {
         VoiceId id;
-        std::string clip;
         double endsAt;  // < 0: loops until stopped
-        bool stopped;
     };
     double lengthOf(const std::string& clip) const;
 
@@ -81,7 +72,7 @@ class RecordingMixer : public AudioMixer {
     VoiceId next_ = 1;
     std::vector<Voice> voices_;
     std::vector<std::pair<std::string, double>> lengths_;
-    std::vector<Event> events_;
+    std::map<std::string, std::size_t, std::less<>> plays_;
 };
 
 }  // namespace engine

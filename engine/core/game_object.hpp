@@ -48,7 +48,6 @@ class GameObject {
     GameObject* child(std::size_t index) const;
     // A direct child by name; "a/b" walks down a path of names.
     GameObject* findChild(std::string_view path) const;
-    const std::vector<ObjectHandle>& childHandles() const { return children_; }
     // Depth-first pre-order list of all descendants (not this object).
     std::vector<GameObject*> descendants() const;
 

@@ -35,10 +35,6 @@ struct Vec3 {
     Vec3 scaled(const Vec3& o) const { return {x * o.x, y * o.y, z * o.z}; }
 
     static Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
-    // Interpolation with t clamped to 0..1.
-    static Vec3 lerpClamped(const Vec3& a, const Vec3& b, float t) {
-        return lerp(a, b, std::clamp(t, 0.0f, 1.0f));
-    }
 };
 
 struct Quat {

@@ -42,7 +42,6 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
     ObjectHandle handle{index, slot.generation};
     slot.object = std::make_unique<GameObject>(*this, handle, std::move(name));
     creationOrder_.push_back(index);
-    ++liveCount_;
     GameObject* object = slot.object.get();
     if (parent) {
         object->parent_ = parent->handle_;
@@ -170,15 +169,6 @@ GameObject* World::findWithTag(std::string_view tag) const {
     return found;
 }
 
-std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    forEachInCreationOrder([&](GameObject* o) {
-        if (o->tag_ == tag && o->activeInHierarchy()) out.push_back(o);
-        return true;
-    });
-    return out;
-}
-
 std::vector<GameObject*> World::roots() const {
     std::vector<GameObject*> out;
     forEachInCreationOrder([&](GameObject* o) {
@@ -192,11 +182,6 @@ void World::setSurviveSceneLoads(GameObject* object) {
     // Only whole trees carry over; a child goes with its root.
     while (object->parent()) object = object->parent();
     object->surviveSceneLoads_ = true;
-}
-
-bool World::survivesSceneLoads(const GameObject* object) const {
-    while (object->parent()) object = object->parent();
-    return object->surviveSceneLoads_;
 }
 
 void World::runStarts() {
@@ -269,7 +254,6 @@ void World::removeNow(GameObject* object) {
     slot.object.reset();
     ++slot.generation;
     releasedSlots_.push_back(index);
-    --liveCount_;
 }
 
 void World::flushDestroyed() {

@@ -43,7 +43,6 @@ class World {
     // Lookups over active objects, in creation order.
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
-    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     std::vector<GameObject*> roots() const;
     template <typename T>
     T* findComponent() const;  // first on an active object
@@ -51,7 +50,6 @@ class World {
     std::vector<T*> findComponents(bool includeInactive = false) const;
 
     void setSurviveSceneLoads(GameObject* object);
-    bool survivesSceneLoads(const GameObject* object) const;
 
     // Frame phases, called by the runtime in frame order.
     void runStarts();
@@ -63,7 +61,6 @@ class World {
 
     RoutineScheduler& routines() { return routines_; }
     const Time& time() const { return time_; }
-    std::size_t objectCount() const { return liveCount_; }
 
     // Runs one engine callback; an exception aborts only that callback and is logged.
     static void invoke(Component* c, const char* hookName, void (*call)(Component*)) {
@@ -102,7 +99,6 @@ class World {
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> releasedSlots_;
     std::vector<std::uint32_t> creationOrder_;  // slot indices, oldest first
-    std::size_t liveCount_ = 0;
     int batchDepth_ = 0;
     std::vector<ObjectHandle> batch_;
     std::vector<Component*> pendingStart_;

@@ -24,7 +24,7 @@ Input::Finger* Input::finger(int id) {
 }
 
 void Input::beginFrame() {
-    backDown_ = backQueued_ || backHeld_;
+    backDown_ = backQueued_;
     backQueued_ = false;
 
     // Fingers that ended last frame are gone now.
@@ -37,7 +37,6 @@ void Input::beginFrame() {
     for (auto& f : fingers_) {
         f.lastPosition = f.position;
         f.phase = TouchPhase::Stationary;
-        f.moved = false;
     }
 
     // Apply queued events until one would be a second phase change for the same finger this
@@ -54,7 +53,7 @@ void Input::beginFrame() {
         switch (e.kind) {
             case Event::Down:
                 if (f) break;  // already down: ignore the repeat
-                fingers_.push_back({e.fingerId, e.position, e.position, TouchPhase::Began, false});
+                fingers_.push_back({e.fingerId, e.position, e.position, TouchPhase::Began});
                 changed.push_back(e.fingerId);
                 break;
             case Event::Move:

@@ -29,7 +29,6 @@ class Input {
     void pointerCancel(int fingerId);
     void setAcceleration(const Vec3& g) { acceleration_ = g; }
     void pressBack() { backQueued_ = true; }
-    void setBackHeld(bool held) { backHeld_ = held; }
 
     void beginFrame();
 
@@ -37,7 +36,7 @@ class Input {
     std::size_t touchCount() const { return touches_.size(); }
     const Touch& touch(std::size_t i) const { return touches_[i]; }
     const Vec3& acceleration() const { return acceleration_; }
-    // True in the frame the back key went down (and while a platform reports it held).
+    // True in the frame the back key went down.
     bool backKeyDown() const { return backDown_; }
 
   private:
@@ -51,7 +50,6 @@ class Input {
         Vec2 position;
         Vec2 lastPosition;
         TouchPhase phase;
-        bool moved;
     };
     Finger* finger(int id);
 
@@ -60,7 +58,6 @@ class Input {
     std::vector<Touch> touches_;
     Vec3 acceleration_{0, 0, -1};  // lying flat, screen up
     bool backQueued_ = false;
-    bool backHeld_ = false;
     bool backDown_ = false;
 };
 

@@ -22,7 +22,6 @@ class Joystick : public Cloneable<Joystick> {
     void touchDown(int fingerId, Vec2 screenPoint);
     void touchMove(int fingerId, Vec2 screenPoint);
     void touchUp(int fingerId);
-    int capturedFinger() const { return finger_; }
 
     void onDisable() override {
         release();

@@ -39,7 +39,6 @@ class Button : public Cloneable<Button> {
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     void addClickAction(Action action) { actions_.push_back(std::move(action)); }
-    void clearClickActions() { actions_.clear(); }
     std::size_t clickActionCount() const { return actions_.size(); }
     // Runs the click actions (also what the script runner's "click" does). Ignored when the
     // button is not interactable or not active.

@@ -86,10 +86,6 @@ void SettingsStore::setInt(std::string_view key, std::int32_t value) {
     dirty_ = true;
 }
 
-bool SettingsStore::hasKey(std::string_view key) const {
-    return values_.count(key) > 0;
-}
-
 std::optional<std::map<std::string, std::int32_t, std::less<>>> SettingsStore::parse(
     std::string_view text, std::string* error) {
     auto fail =

@@ -26,7 +26,6 @@ class SettingsStore {
 
     std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const;
     void setInt(std::string_view key, std::int32_t value);
-    bool hasKey(std::string_view key) const;
     // Writes the store if anything changed since the last flush. False (and a log line) when
     // the file could not be written; the values stay in memory for the next try.
     bool flush();
