@@ -5,6 +5,14 @@
 #include "engine/core/world.hpp"
 
 namespace engine {
+namespace {
+
+// a / b, or 0 where b is 0 (a zero scale has no inverse).
+float safeDiv(float a, float b) {
+    return b != 0 ? a / b : 0.0f;
+}
+
+}  // namespace
 
 GameObject::GameObject(World& world, ObjectHandle handle, std::string name)
     : world_(world), handle_(handle), name_(std::move(name)) {}
@@ -46,7 +54,6 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     if (keepWorld) {
         Quat parentRot = newParent ? newParent->rotation() : Quat{};
         Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
-        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
         localRotation_ = parentRot.inverse() * worldRot;
         localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                        safeDiv(worldScale.z, parentScale.z)};
@@ -132,7 +139,6 @@ void GameObject::setPosition(const Vec3& worldPosition) {
     }
     Vec3 s = p->lossyScale();
     Vec3 local = p->rotation().inverse().rotate(worldPosition - p->position());
-    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     setLocalPosition({safeDiv(local.x, s.x), safeDiv(local.y, s.y), safeDiv(local.z, s.z)});
 }
 

@@ -44,13 +44,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     resources_ = std::make_unique<ResourceStore>(options_.assetsDir);
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<PhysicsWorld>();
-    setCurrentPhysicsWorld(physics_.get());
-    setCurrentAudioMixer(mixer_);
-    setRoutineClock(&time_);
     world_ = std::make_unique<World>(time_);
     tweens_ = std::make_unique<Tweens>(*world_);
-    setCurrentTweens(tweens_.get());
     events_ = std::make_unique<EventSystem>();
+    installServices(this);
 }
 
 Runtime::~Runtime() {
@@ -58,17 +55,16 @@ Runtime::~Runtime() {
     world_.reset();
     tweens_.reset();
     physics_.reset();
-    setCurrentTweens(nullptr);
-    setCurrentPhysicsWorld(nullptr);
-    setCurrentAudioMixer(nullptr);
-    setRoutineClock(nullptr);
+    installServices(nullptr);
     gCurrent = previous_;
-    if (gCurrent) {
-        setCurrentPhysicsWorld(gCurrent->physics_.get());
-        setCurrentAudioMixer(gCurrent->mixer_);
-        setRoutineClock(&gCurrent->time_);
-        setCurrentTweens(gCurrent->tweens_.get());
-    }
+    installServices(gCurrent);
+}
+
+void Runtime::installServices(Runtime* rt) {
+    setCurrentPhysicsWorld(rt ? rt->physics_.get() : nullptr);
+    setCurrentAudioMixer(rt ? rt->mixer_ : nullptr);
+    setRoutineClock(rt ? &rt->time_ : nullptr);
+    setCurrentTweens(rt ? rt->tweens_.get() : nullptr);
 }
 
 Runtime& Runtime::current() {
@@ -76,6 +72,12 @@ Runtime& Runtime::current() {
 }
 bool Runtime::exists() {
     return gCurrent != nullptr;
+}
+
+const Runtime::SceneBuilder* Runtime::findScene(std::string_view name) const {
+    for (auto& [n, b] : scenes_)
+        if (n == name) return &b;
+    return nullptr;
 }
 
 void Runtime::registerScene(std::string name, SceneBuilder build) {
@@ -88,9 +90,7 @@ void Runtime::registerScene(std::string name, SceneBuilder build) {
 }
 
 bool Runtime::hasScene(std::string_view name) const {
-    for (auto& [n, b] : scenes_)
-        if (n == name) return true;
-    return false;
+    return findScene(name) != nullptr;
 }
 
 void Runtime::loadScene(std::string_view name) {
@@ -126,9 +126,9 @@ void Runtime::replaceScene(const std::string& name) {
     tweens_->clear();
     activeScene_ = name;
     if (sceneBuild_) sceneBuild_();
-    SceneBuilder build;
-    for (auto& [n, b] : scenes_)
-        if (n == name) build = b;
+    // A copy: the builder may register scenes.
+    const SceneBuilder* found = findScene(name);
+    SceneBuilder build = found ? *found : SceneBuilder{};
     world_->beginBatch();
     try {
         build(*this);

@@ -92,6 +92,10 @@ class Runtime {
     void setSceneBuildHook(std::function<void()> hook) { sceneBuild_ = std::move(hook); }
 
   private:
+    // Points the engine's current physics world, mixer, routine clock and tweens at `rt` (none
+    // when null).
+    static void installServices(Runtime* rt);
+    const SceneBuilder* findScene(std::string_view name) const;
     void replaceScene(const std::string& name);
 
     RuntimeOptions options_;

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/core/game_object.hpp"
@@ -83,16 +84,6 @@ void PhysicsWorld::setGravity(const Vec3& g) {
     impl_->world.setGravity(toBt(g));
 }
 
-std::size_t PhysicsWorld::bodyCount() const {
-    return impl_->bodies.size();
-}
-
-Collider* PhysicsWorld::colliderOf(GameObject& object) const {
-    for (Collider* c : object.getComponents<Collider>())
-        if (c->body_) return c;
-    return nullptr;
-}
-
 void PhysicsWorld::remove(Collider& collider) {
     std::erase(impl_->pending, &collider);
     auto it = impl_->bodies.find(&collider);
@@ -129,6 +120,16 @@ void PhysicsWorld::buildPending() {
         if (c->isActiveAndEnabled() && !c->body_) build(*c);
 }
 
+btTransform PhysicsWorld::bodyTransform(const Collider& collider) {
+    const GameObject& o = collider.gameObject();
+    Quat rot = o.rotation();
+    btTransform xf;
+    xf.setIdentity();
+    xf.setOrigin(toBt(o.position() + rot.rotate(collider.localCenter().scaled(o.lossyScale()))));
+    xf.setRotation(toBt(rot));
+    return xf;
+}
+
 void PhysicsWorld::build(Collider& collider) {
     GameObject& o = collider.gameObject();
     Rigidbody* rb = o.getComponent<Rigidbody>();
@@ -136,11 +137,7 @@ void PhysicsWorld::build(Collider& collider) {
 
     Impl::Body body;
     body.shape = collider.makeShape();
-    btTransform xf;
-    xf.setIdentity();
-    Quat rot = o.rotation();
-    xf.setOrigin(toBt(o.position() + rot.rotate(collider.localCenter().scaled(o.lossyScale()))));
-    xf.setRotation(toBt(rot));
+    const btTransform xf = bodyTransform(collider);
 
     if (rb && !collider.isTrigger) {
         btVector3 inertia(0, 0, 0);
@@ -187,11 +184,7 @@ void PhysicsWorld::step(float dt) {
     for (Collider* c : impl_->all) {
         GameObject& o = c->gameObject();
         if (o.transformVersion() == c->syncedVersion_) continue;
-        btTransform xf;
-        xf.setIdentity();
-        Quat rot = o.rotation();
-        xf.setOrigin(toBt(o.position() + rot.rotate(c->localCenter().scaled(o.lossyScale()))));
-        xf.setRotation(toBt(rot));
+        const btTransform xf = bodyTransform(*c);
         c->body_->setWorldTransform(xf);
         if (auto* rigid = btRigidBody::upcast(c->body_))
             rigid->setInterpolationWorldTransform(xf);
@@ -246,26 +239,21 @@ void PhysicsWorld::dispatchEvents() {
 
     // A callback may disable or destroy colliders; each event checks its colliders still have
     // bodies before it is raised.
-    auto alive = [](Collider* c) { return c->body() != nullptr; };
-    for (auto [a, b] : began) {
-        for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
-            if (!alive(self) || !alive(other)) continue;
-            Contact contact{&other->gameObject(), other};
-            for (Component* comp : self->gameObject().getComponents<Component>())
-                if (comp->isActiveAndEnabled())
-                    World::guarded(comp, "onContactBegan", [&] { comp->onContactBegan(contact); });
-        }
-    }
-    for (auto [a, b] : entered) {
-        for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
-            if (!alive(self) || !alive(other)) continue;
-            Collider& entered = *other;
-            for (Component* comp : self->gameObject().getComponents<Component>())
-                if (comp->isActiveAndEnabled())
-                    World::guarded(comp, "onTriggerEntered",
-                                   [&] { comp->onTriggerEntered(entered); });
-        }
-    }
+    auto raise = [](const std::vector<Pair>& pairs, const char* what,
+                    const std::function<void(Component&, Collider&)>& call) {
+        for (auto [a, b] : pairs)
+            for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
+                if (!self->body() || !other->body()) continue;
+                for (Component* comp : self->gameObject().getComponents<Component>())
+                    if (comp->isActiveAndEnabled())
+                        World::guarded(comp, what, [&] { call(*comp, *other); });
+            }
+    };
+    raise(began, "onContactBegan", [](Component& comp, Collider& other) {
+        comp.onContactBegan(Contact{&other.gameObject(), &other});
+    });
+    raise(entered, "onTriggerEntered",
+          [](Component& comp, Collider& other) { comp.onTriggerEntered(other); });
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape() const {

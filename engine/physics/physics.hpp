@@ -13,6 +13,7 @@
 class btCollisionObject;
 class btCollisionShape;
 class btRigidBody;
+class btTransform;
 
 namespace engine {
 
@@ -105,17 +106,17 @@ class PhysicsWorld {
     // One step of `dt` seconds: pushes moved transforms in, steps, pulls moving bodies out,
     // then raises the contact and trigger callbacks.
     void step(float dt);
-    std::size_t bodyCount() const;
 
     // Called by colliders and rigidbodies when an object's body must be (re)built or removed.
     // Building waits for the next step, so settings made right after adding a component count.
     void rebuild(Collider& collider);
     void buildPending();
     void remove(Collider& collider);
-    Collider* colliderOf(GameObject& object) const;
 
   private:
     struct Impl;
+    // Where a collider's body belongs: its object's pose, the shape's centre carried along.
+    static btTransform bodyTransform(const Collider& collider);
     void build(Collider& collider);
     void dispatchEvents();
     std::unique_ptr<Impl> impl_;
