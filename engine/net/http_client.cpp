@@ -35,7 +35,11 @@ HttpResponse failed(HttpFailure failure, std::string error, int status = 0) {
     return response;
 }
 
-struct Transfer {
+}  // namespace
+
+// One request on its way. Named outside the file's private namespace because the worker's
+// members hold it.
+struct HttpTransfer {
     HttpRequest request;
     HttpClient::Completion done;
     UrlCheck target;
@@ -44,13 +48,15 @@ struct Transfer {
     bool bodyTooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
-    ~Transfer() {
+    ~HttpTransfer() {
         if (easy) curl_easy_cleanup(easy);
     }
 };
 
+namespace {
+
 std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
+    auto* transfer = static_cast<HttpTransfer*>(user);
     const std::size_t bytes = size * count;
     if (bytes > transfer->request.maxBodyBytes - transfer->body.size()) {
         transfer->bodyTooLarge = true;
@@ -61,7 +67,7 @@ std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* u
 }
 
 // Sets every option of one transfer; false when libcurl refused one (reported as Other).
-bool configure(Transfer& t) {
+bool configure(HttpTransfer& t) {
     CURL* e = t.easy;
     const bool tls = t.target.scheme == "https";
     bool ok = true;
@@ -73,7 +79,6 @@ bool configure(Transfer& t) {
     set(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
     set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText));
-    set(curl_easy_setopt(e, CURLOPT_PRIVATE, &t));
     set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &receiveBody));
     set(curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
     set(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
@@ -137,7 +142,7 @@ const char* failureLabel(HttpFailure failure) {
     }
 }
 
-HttpResponse responseOf(Transfer& t, CURLcode code) {
+HttpResponse responseOf(HttpTransfer& t, CURLcode code) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     if (code == CURLE_OK && !t.bodyTooLarge) {
@@ -187,7 +192,7 @@ class HttpClient::Worker {
 
     MainThreadQueue& queue() { return queue_; }
 
-    void submit(std::unique_ptr<Transfer> transfer) {
+    void submit(std::unique_ptr<HttpTransfer> transfer) {
         if (!multi_) {
             post(queue_, std::move(transfer->done),
                  failed(HttpFailure::Other, "transfer failed: HTTP client could not start"));
@@ -203,7 +208,7 @@ class HttpClient::Worker {
   private:
     void run() {
         for (;;) {
-            std::vector<std::unique_ptr<Transfer>> fresh;
+            std::vector<std::unique_ptr<HttpTransfer>> fresh;
             {
                 std::lock_guard lock(mutex_);
                 if (stopping_) return;
@@ -218,7 +223,7 @@ class HttpClient::Worker {
         }
     }
 
-    void start(std::unique_ptr<Transfer> t) {
+    void start(std::unique_ptr<HttpTransfer> t) {
         t->easy = curl_easy_init();
         if (!t->easy || !configure(*t) || curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
             deliver(std::move(t),
@@ -236,7 +241,7 @@ class HttpClient::Worker {
             const CURLcode code = message->data.result;
             for (auto it = active_.begin(); it != active_.end(); ++it) {
                 if ((*it)->easy != easy) continue;
-                std::unique_ptr<Transfer> t = std::move(*it);
+                std::unique_ptr<HttpTransfer> t = std::move(*it);
                 active_.erase(it);
                 curl_multi_remove_handle(multi_, easy);
                 HttpResponse response = responseOf(*t, code);
@@ -248,7 +253,7 @@ class HttpClient::Worker {
 
     // Posts under the lock, so a completion is either posted before the destructor takes the
     // lock or dropped with the rest: nothing is posted once shutdown has begun.
-    void deliver(std::unique_ptr<Transfer> t, HttpResponse response) {
+    void deliver(std::unique_ptr<HttpTransfer> t, HttpResponse response) {
         std::lock_guard lock(mutex_);
         if (stopping_) {
             dropped_.push_back(std::move(t));  // its completion dies with the client
@@ -262,12 +267,12 @@ class HttpClient::Worker {
     std::thread thread_;
 
     std::mutex mutex_;
-    bool stopping_ = false;                            // guarded by mutex_
-    std::vector<std::unique_ptr<Transfer>> incoming_;  // guarded by mutex_
+    bool stopping_ = false;                                // guarded by mutex_
+    std::vector<std::unique_ptr<HttpTransfer>> incoming_;  // guarded by mutex_
 
     // Worker thread only, until it is joined.
-    std::vector<std::unique_ptr<Transfer>> active_;
-    std::vector<std::unique_ptr<Transfer>> dropped_;
+    std::vector<std::unique_ptr<HttpTransfer>> active_;
+    std::vector<std::unique_ptr<HttpTransfer>> dropped_;
 };
 
 HttpClient::HttpClient(MainThreadQueue& queue) {
@@ -278,7 +283,7 @@ HttpClient::HttpClient(MainThreadQueue& queue) {
 HttpClient::~HttpClient() = default;
 
 void HttpClient::get(HttpRequest request, Completion done) {
-    auto transfer = std::make_unique<Transfer>();
+    auto transfer = std::make_unique<HttpTransfer>();
     transfer->target = checkUrl(request.url);
     if (!transfer->target.refusal &&
         (request.connectTimeout.count() <= 0 || request.totalTimeout.count() <= 0)) {
