@@ -9,6 +9,7 @@ using nlohmann::ordered_json;
 ordered_json campaignsFor(Database& db, const CampaignRequest& request, std::string_view pageBase) {
     // The requested categories travel as one bound JSON array that json_each unpacks, so a list
     // of any length stays a single prepared statement.
+    const std::string plataforma = lowerAscii(request.plataforma);
     nlohmann::json categories = nlohmann::json::array();
     for (const auto& c : request.categorias) categories.push_back(lowerAscii(c));
 
@@ -33,7 +34,7 @@ ordered_json campaignsFor(Database& db, const CampaignRequest& request, std::str
         .bind(2, upperAscii(request.pais))
         .bind(3, lowerAscii(request.idioma))
         .bind(4, categories.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
-        .bind(5, lowerAscii(request.plataforma));
+        .bind(5, plataforma);
 
     Statement resources = db.prepare(
         "SELECT id, url, tipo, plataforma FROM recursos "
@@ -48,7 +49,7 @@ ordered_json campaignsFor(Database& db, const CampaignRequest& request, std::str
         campaign["nombre"] = st.text(2);
         ordered_json recursos = ordered_json::array();
         resources.reset();
-        resources.bind(1, id).bind(2, lowerAscii(request.plataforma));
+        resources.bind(1, id).bind(2, plataforma);
         while (resources.step()) {
             std::string url = resources.text(1);
             if (url.starts_with('/')) url = std::string(pageBase) + url;

@@ -165,10 +165,6 @@ std::int64_t Statement::integer(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
-bool Statement::isNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
-}
-
 std::unique_ptr<Database> Database::open(const OpenOptions& options) {
     sqlite3* raw = nullptr;
     // Our own mutex serialises the connection, so SQLite's per-connection mutex is not needed.

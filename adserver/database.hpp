@@ -46,7 +46,6 @@ class Statement {
 
     std::string text(int column) const;
     std::int64_t integer(int column) const;
-    bool isNull(int column) const;
 
   private:
     sqlite3* db_;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "adserver/query_values.hpp"
+
 namespace adserver {
 
-std::int64_t recordEvent(Database& db, const TrackingEvent& e) {
+void recordEvent(Database& db, const TrackingEvent& e) {
     Statement st = db.prepare(
         "INSERT INTO eventos (recibido_ms, evento, id_campanya, id_recurso, app_origen, "
         "version_app, app_destino, id_ubicacion, idioma, pais, plataforma, id_dispositivo) "
@@ -22,9 +24,6 @@ std::int64_t recordEvent(Database& db, const TrackingEvent& e) {
         .bind(11, e.plataforma)
         .bind(12, e.idDispositivo);
     st.run();
-    Statement id = db.prepare("SELECT last_insert_rowid();");
-    id.step();
-    return id.integer(0);
 }
 
 std::vector<CampaignTally> tallyByCampaign(Database& db) {
@@ -49,15 +48,6 @@ std::vector<CampaignTally> tallyByCampaign(Database& db) {
 
 namespace {
 
-// Campaign ids in the events came from clients: keep control characters out of the terminal.
-std::string printable(std::string s) {
-    for (char& c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) c = '?';
-    }
-    return s;
-}
-
 // Columns line up by characters, not bytes ("Carreras Mini en español").
 std::size_t columns(const std::string& s) {
     std::size_t n = 0;
@@ -71,6 +61,7 @@ std::size_t columns(const std::string& s) {
 
 std::string report(Database& db) {
     auto rows = tallyByCampaign(db);
+    // Campaign ids in the events came from clients: keep control characters out of the terminal.
     for (auto& r : rows) r.campanya = printable(std::move(r.campanya));
     std::size_t idWidth = columns("campaign");
     std::size_t nameWidth = columns("name");

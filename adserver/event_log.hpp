@@ -4,7 +4,6 @@
 // call to action) with the tracking parameters it was given; we keep one row per event and
 // count them per campaign in the report.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,11 +12,6 @@
 #include "adserver/database.hpp"
 
 namespace adserver {
-
-// The tracking parameters a page address carries (besides the event flag), in address order.
-inline constexpr std::array<std::string_view, 10> kTrackingKeys = {
-    "app_origen",  "version_app", "app_destino", "id_ubicacion", "id_recurso",
-    "id_campanya", "idioma",      "pais",        "plataforma",   "id_dispositivo"};
 
 inline constexpr std::string_view kImpressionEvent = "impresion";
 inline constexpr std::string_view kClickEvent = "click";
@@ -37,8 +31,8 @@ struct TrackingEvent {
     std::string idDispositivo;
 };
 
-// Stores one event and returns its row id. Throws DatabaseError.
-std::int64_t recordEvent(Database& db, const TrackingEvent& event);
+// Stores one event. Throws DatabaseError.
+void recordEvent(Database& db, const TrackingEvent& event);
 
 struct CampaignTally {
     std::string campanya;

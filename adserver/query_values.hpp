@@ -25,6 +25,9 @@ std::string percentDecode(std::string_view text);
 // A decimal app id (optional "-", digits only, within 32 bits), as the game writes it.
 std::optional<std::int64_t> parseAppId(std::string_view text);
 
+// The text with every control character (below 0x20, and 0x7f) replaced by "?".
+std::string printable(std::string text);
+
 std::string upperAscii(std::string_view text);
 std::string lowerAscii(std::string_view text);
 

@@ -46,11 +46,7 @@ ordered_json errorObject(std::string_view code, std::string_view message) {
 
 // Keeps log lines one line long and of bounded size whatever the path held.
 std::string printablePath(std::string_view path) {
-    std::string out(path.substr(0, 200));
-    for (char& c : out) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) c = '?';
-    }
+    std::string out = printable(std::string(path.substr(0, 200)));
     if (path.size() > 200) out += "...";
     return out;
 }
@@ -108,9 +104,10 @@ struct Server::Impl {
     std::atomic<bool> listenEnded{false};
     fs::path staticRoot;  // canonical; empty when there is no static folder
     int boundPort = 0;
-    bool tls = false;
 
-    std::string scheme() const { return tls ? "https" : "http"; }
+    // Whether start() serves https: a certificate is given (it refuses one without a key).
+    bool tls() const { return !options.certFile.empty(); }
+    std::string scheme() const { return tls() ? "https" : "http"; }
 
     // Where the client reached us, for the page addresses in campaign documents.
     std::string pageBase(const httplib::Request& req) const {
@@ -343,8 +340,7 @@ Server::StartResult Server::start() {
     if (o.certFile.empty() != o.keyFile.empty()) {
         return fail("https needs both a certificate and a key file");
     }
-    m.tls = !o.certFile.empty();
-    if (m.tls) {
+    if (m.tls()) {
         m.http = std::make_unique<httplib::SSLServer>(o.certFile.c_str(), o.keyFile.c_str());
         if (!m.http->is_valid()) {
             return fail("cannot load certificate " + o.certFile + " with key " + o.keyFile);

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "ads/mediation/ad_event.hpp"
@@ -204,6 +205,25 @@ class PubliController : public engine::Component {
     // main thread (dropped once the run is over).
     static bool enOtroHilo();
     static void alHiloPrincipal(std::function<void()> task);
+    // On a thread other than the main one: posts `(this->*method)(arg)` there (skipped if this
+    // controller is gone by then) and returns true; on the main thread returns false.
+    template <typename Arg>
+    bool pasadoAlHiloPrincipal(void (PubliController::*method)(Arg),
+                               std::type_identity_t<Arg> arg) {
+        if (!enOtroHilo()) return false;
+        alHiloPrincipal(
+            [self = engine::Ref<PubliController>(this), method, value = std::decay_t<Arg>(arg)] {
+                if (PubliController* c = self.get()) (c->*method)(value);
+            });
+        return true;
+    }
+
+    // The waterfall table and the placement table of a lower-cased kind; none for another kind.
+    struct TablasTipo {
+        std::vector<std::optional<StringList>>* orden;
+        std::vector<InUbicacion>* ubicaciones;
+    };
+    std::optional<TablasTipo> tablasDeTipo(std::string_view tipo);
 
     int sceneLoadedSubscription_ = 0;
 };

@@ -72,9 +72,7 @@ bool PubliController::aplicarDatosApp(std::string_view body) {
         if (!document.ok()) throw DatosAppError("the body is not JSON: " + document.error());
         JsonNode root = document.root();
 
-        root.member("id").asInt();  // not used
         tiempoEntreInterstitials = root.member("tiempo_entre_inter").asInt(60);
-        root.member("nombre").asText();  // not used
         tiempos_entre_inters = GetIntArray(required(root, "tiempo_entre_inters"));
         categories = GetStringArray(required(root, "categories"));
         std::optional<std::vector<InUbicacion>> ubicaciones =
@@ -88,14 +86,9 @@ bool PubliController::aplicarDatosApp(std::string_view body) {
         // index, so nothing here can fail half-way.
         for (const InUbicacion& u : *ubicaciones) {
             std::int32_t index = u.getIndiceUbicacion();
-            std::string tipo = text::lowerCase(u.tipo.value_or(""));
-            std::vector<InUbicacion>* table = tipo == "banner"         ? &ubicacionesBanners
-                                              : tipo == "interstitial" ? &ubicacionesInters
-                                              : tipo == "incentivado"  ? &ubicacionesIncentivados
-                                              : tipo == "nativo"       ? &ubicacionesNativos
-                                                                       : nullptr;
-            if (table && index >= 0 && std::size_t(index) < table->size())
-                (*table)[std::size_t(index)] = u;
+            std::optional<TablasTipo> tablas = tablasDeTipo(text::lowerCase(u.tipo.value_or("")));
+            if (tablas && index >= 0 && std::size_t(index) < tablas->ubicaciones->size())
+                (*tablas->ubicaciones)[std::size_t(index)] = u;
         }
     } catch (const std::exception& e) {
         Log::warning(std::string(kFailure) + e.what());
@@ -155,17 +148,22 @@ std::optional<std::vector<InUbicacion>> PubliController::GetUbicacionesFromJson(
     return list;
 }
 
+std::optional<PubliController::TablasTipo> PubliController::tablasDeTipo(std::string_view tipo) {
+    if (tipo == "banner") return TablasTipo{&ordenBanners, &ubicacionesBanners};
+    if (tipo == "interstitial") return TablasTipo{&ordenInters, &ubicacionesInters};
+    if (tipo == "incentivado") return TablasTipo{&ordenIncentivados, &ubicacionesIncentivados};
+    if (tipo == "nativo") return TablasTipo{&ordenNativos, &ubicacionesNativos};
+    return std::nullopt;
+}
+
 void PubliController::asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& ubicaciones) {
     for (const InUbicacion& u : ubicaciones) {
         std::int32_t index = u.getIndiceUbicacion();
         if (!u.tipo) throw DatosAppError("placement " + describe(u) + ": no kind");
         std::string tipo = text::lowerCase(*u.tipo);
-        std::vector<std::optional<StringList>>* table = tipo == "banner"         ? &ordenBanners
-                                                        : tipo == "interstitial" ? &ordenInters
-                                                        : tipo == "incentivado" ? &ordenIncentivados
-                                                        : tipo == "nativo"      ? &ordenNativos
-                                                                                : nullptr;
-        if (!table) continue;
+        std::optional<TablasTipo> tablas = tablasDeTipo(tipo);
+        if (!tablas) continue;
+        std::vector<std::optional<StringList>>* table = tablas->orden;
         if (index < 0 || std::size_t(index) >= table->size())
             throw DatosAppError("placement " + describe(u) + " names " + tipo + " slot " +
                                 std::to_string(index) + ", but this app has " +

@@ -50,12 +50,7 @@ void PubliController::mostrarIncentivado(int i) {
 // when the frame loop runs its queue, against the subscribers of that moment.
 
 void PubliController::IncentivadoCargado(const std::string& red) {
-    if (enOtroHilo()) {
-        alHiloPrincipal([self = engine::Ref<PubliController>(this), red] {
-            if (PubliController* c = self.get()) c->IncentivadoCargado(red);
-        });
-        return;
-    }
+    if (pasadoAlHiloPrincipal(&PubliController::IncentivadoCargado, red)) return;
     Log::info("aaa PubliController-98: Incentivado Cargado: " + red);
     IncentivadoEventArgs args;
     args.setRed(red);
@@ -63,12 +58,7 @@ void PubliController::IncentivadoCargado(const std::string& red) {
 }
 
 void PubliController::RecompensaIncentivado(const std::string& red) {
-    if (enOtroHilo()) {
-        alHiloPrincipal([self = engine::Ref<PubliController>(this), red] {
-            if (PubliController* c = self.get()) c->RecompensaIncentivado(red);
-        });
-        return;
-    }
+    if (pasadoAlHiloPrincipal(&PubliController::RecompensaIncentivado, red)) return;
     IncentivadoEventArgs args;
     args.setRed(red);
     // A failing handler is not caught here: the reward line is then not written.
@@ -77,12 +67,7 @@ void PubliController::RecompensaIncentivado(const std::string& red) {
 }
 
 void PubliController::InterstitialOpened(const std::string& red) {
-    if (enOtroHilo()) {
-        alHiloPrincipal([self = engine::Ref<PubliController>(this), red] {
-            if (PubliController* c = self.get()) c->InterstitialOpened(red);
-        });
-        return;
-    }
+    if (pasadoAlHiloPrincipal(&PubliController::InterstitialOpened, red)) return;
     Log::info("aaa PubliController-94: Interstitial Abierto: " + red);
     InterstitialEventArgs args;
     args.setRed(red);
@@ -94,12 +79,7 @@ void PubliController::InterstitialOpened(const std::string& red) {
 }
 
 void PubliController::InterstitialCerrado(const std::string& red) {
-    if (enOtroHilo()) {
-        alHiloPrincipal([self = engine::Ref<PubliController>(this), red] {
-            if (PubliController* c = self.get()) c->InterstitialCerrado(red);
-        });
-        return;
-    }
+    if (pasadoAlHiloPrincipal(&PubliController::InterstitialCerrado, red)) return;
     InterstitialEventArgs args;
     args.setRed(red);
     try {

@@ -180,12 +180,7 @@ void PubliController::cargarBanner(int i) {
 }
 
 void PubliController::cargarSiguienteBanner(int indice_banner) {
-    if (enOtroHilo()) {
-        alHiloPrincipal([self = engine::Ref<PubliController>(this), indice_banner] {
-            if (PubliController* c = self.get()) c->cargarSiguienteBanner(indice_banner);
-        });
-        return;
-    }
+    if (pasadoAlHiloPrincipal(&PubliController::cargarSiguienteBanner, indice_banner)) return;
     pasoCascada(kBanners, indice_banner, this);
 }
 

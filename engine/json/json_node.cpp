@@ -22,26 +22,6 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view jsonKindName(JsonKind kind) {
-    switch (kind) {
-        case JsonKind::Missing:
-            return "missing";
-        case JsonKind::Null:
-            return "null";
-        case JsonKind::Boolean:
-            return "boolean";
-        case JsonKind::Number:
-            return "number";
-        case JsonKind::String:
-            return "string";
-        case JsonKind::Array:
-            return "array";
-        case JsonKind::Object:
-            return "object";
-    }
-    return "?";
-}
-
 JsonKind JsonNode::kind() const {
     if (!value_) return JsonKind::Missing;
     switch (value_->type()) {

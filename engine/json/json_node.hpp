@@ -31,8 +31,6 @@ namespace engine {
 
 enum class JsonKind { Missing, Null, Boolean, Number, String, Array, Object };
 
-std::string_view jsonKindName(JsonKind kind);
-
 class JsonNode {
   public:
     JsonNode() = default;  // missing
