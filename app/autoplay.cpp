@@ -7,7 +7,6 @@
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/store/settings_store.hpp"
-#include "engine/tween/tween.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/level_menu.hpp"
 #include "game/maze/player_interaction.hpp"
@@ -82,7 +81,6 @@ void AutoplayDriver::finishLevel(bool won, int level, double seconds, long frame
         std::fprintf(out_, "level %d not won in %.0f s\n", level, seconds);
     }
     std::fflush(out_);
-    ++finished_;
     target_ = level + 1;
     if (target_ > to_) {
         done_ = true;

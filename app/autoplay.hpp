@@ -40,7 +40,6 @@ class AutoplayDriver {
     std::FILE* out_;
     int target_;  // the level to play next
     int won_ = 0;
-    int finished_ = 0;
     bool done_ = false;
     long cooldown_ = 0;                 // frames to wait before the next tap
     engine::ObjectHandle levelObject_;  // the ball of the level being played

@@ -7,6 +7,7 @@
 #include "game/flow/activar_en_tiempo.hpp"
 #include "game/flow/init_script.hpp"
 #include "game/flow/language.hpp"
+#include "game/flow/palette.hpp"
 #include "game/flow/splash_controller.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/levels_scene.hpp"
@@ -18,9 +19,6 @@ namespace ov = engine::overlay;
 using engine::Color;
 
 namespace {
-const Color kBackground{0.09f, 0.13f, 0.24f, 1};
-const Color kPlay{0.96f, 0.62f, 0.12f, 1};
-const Color kSecondary{0.22f, 0.46f, 0.72f, 1};
 const Color kPanel{0.05f, 0.07f, 0.14f, 0.94f};
 }  // namespace
 
@@ -58,18 +56,17 @@ void buildSplashScene(engine::Runtime& rt) {
     float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
     engine::GameObject* canvas = ov::canvas(w, "CanvasSplash");
     canvas->setLocalPosition({W / 2, H / 2, 0});
-    ov::image(w, canvas, "Background", {0, 0}, {W, H}, kBackground, "splash_background");
-    ov::text(w, canvas, "Title", {0, -H * 0.28f}, {W, 120}, "Laberinto 3D", 72,
-             {1, 0.86f, 0.3f, 1});
+    ov::image(w, canvas, "Background", {0, 0}, {W, H}, palette::kBackground, "splash_background");
+    ov::text(w, canvas, "Title", {0, -H * 0.28f}, {W, 120}, "Laberinto 3D", 72, palette::kTitle);
     ov::text(w, canvas, "Subtitle", {0, -H * 0.19f}, {W, 60},
              localized("Lleva la bola hasta la estrella", "Roll the ball to the star"), 28);
 
     auto* controller = canvas->addComponent<splashController>();
-    auto* play = ov::button(w, canvas, "btnPlay", {0, H * 0.02f}, {320, 110}, kPlay,
+    auto* play = ov::button(w, canvas, "btnPlay", {0, H * 0.02f}, {320, 110}, palette::kPrimary,
                             localized("Jugar", "Play"), 44);
     play->addClickAction([controller] { controller->OnClick(0); });
-    auto* settings = ov::button(w, canvas, "btnSettings", {0, H * 0.16f}, {320, 90}, kSecondary,
-                                localized("Ajustes", "Settings"), 34);
+    auto* settings = ov::button(w, canvas, "btnSettings", {0, H * 0.16f}, {320, 90},
+                                palette::kSecondary, localized("Ajustes", "Settings"), 34);
     settings->addClickAction([controller] { controller->OpenCloseSettingsPanel(); });
 
     engine::GameObject* panel =
@@ -82,7 +79,7 @@ void buildSplashScene(engine::Runtime& rt) {
                        "Tilt the phone or use the joystick to roll the ball. "
                        "Choose the control inside each level."),
              26);
-    auto* close = ov::button(w, panel, "btnClose", {0, H * 0.22f}, {260, 80}, kSecondary,
+    auto* close = ov::button(w, panel, "btnClose", {0, H * 0.22f}, {260, 80}, palette::kSecondary,
                              localized("Cerrar", "Close"), 32);
     close->addClickAction([controller] { controller->OpenCloseSettingsPanel(); });
     panel->setActive(false);

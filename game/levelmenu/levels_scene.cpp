@@ -5,18 +5,15 @@
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/layout.hpp"
 #include "game/flow/language.hpp"
+#include "game/flow/palette.hpp"
 #include "game/levelmenu/level_menu.hpp"
 #include "game/levelmenu/swipe_handler.hpp"
 
 namespace game {
 
 namespace ov = engine::overlay;
-using engine::Color;
 
 namespace {
-const Color kBackground{0.09f, 0.13f, 0.24f, 1};
-const Color kLevel{0.22f, 0.46f, 0.72f, 1};
-const Color kNav{0.96f, 0.62f, 0.12f, 1};
 constexpr float kCell = 124;
 constexpr float kSpacing = 18;
 }  // namespace
@@ -27,9 +24,9 @@ void buildLevelsScene(engine::Runtime& rt) {
 
     engine::GameObject* canvas = ov::canvas(w, "CanvasNiveles");
     canvas->setLocalPosition({W / 2, H / 2, 0});
-    ov::image(w, canvas, "Background", {0, 0}, {W, H}, kBackground, "levels_background");
+    ov::image(w, canvas, "Background", {0, 0}, {W, H}, palette::kBackground, "levels_background");
     ov::text(w, canvas, "Title", {0, -H / 2 + 70}, {W, 80}, localized("Niveles", "Levels"), 54,
-             {1, 0.86f, 0.3f, 1});
+             palette::kTitle);
 
     engine::GameObject* strip = w.createObject("mainContainer", canvas);
     strip->setLocalPosition({0, 10, 0});
@@ -39,8 +36,8 @@ void buildLevelsScene(engine::Runtime& rt) {
     grid->spacing = {kSpacing, kSpacing};
     grid->columns = 3;
 
-    auto* tmpl = ov::button(w, firstPage, "LevelButton", {0, 0}, {kCell, kCell}, kLevel, {}, 0,
-                            "level_button");
+    auto* tmpl = ov::button(w, firstPage, "LevelButton", {0, 0}, {kCell, kCell},
+                            palette::kSecondary, {}, 0, "level_button");
     engine::GameObject& button = tmpl->gameObject();
     ov::text(w, &button, "Text", {0, 0}, {kCell, kCell}, "0", 52);
     ov::image(w, &button, "lock", {0, 0}, {kCell * 0.55f, kCell * 0.55f}, {1, 1, 1, 1}, "lock");
@@ -50,11 +47,13 @@ void buildLevelsScene(engine::Runtime& rt) {
     menu->levelButton = &button;
 
     float bottom = H / 2 - 80;
-    auto* left = ov::button(w, canvas, "btnLeft", {-W / 2 + 70, bottom}, {100, 90}, kNav, "<", 48);
-    auto* right = ov::button(w, canvas, "btnRight", {W / 2 - 70, bottom}, {100, 90}, kNav, ">", 48);
+    auto* left = ov::button(w, canvas, "btnLeft", {-W / 2 + 70, bottom}, {100, 90},
+                            palette::kPrimary, "<", 48);
+    auto* right = ov::button(w, canvas, "btnRight", {W / 2 - 70, bottom}, {100, 90},
+                             palette::kPrimary, ">", 48);
     auto* back = ov::button(w, canvas, "btnBack", {-W / 2 + 60, -H / 2 + 70}, {90, 72},
-                            {0.1f, 0.1f, 0.16f, 0.7f}, "<", 40);
-    auto* cont = ov::button(w, canvas, "btnContinue", {0, bottom}, {250, 90}, kLevel,
+                            palette::kBackButton, "<", 40);
+    auto* cont = ov::button(w, canvas, "btnContinue", {0, bottom}, {250, 90}, palette::kSecondary,
                             localized("Continuar", "Continue"), 36);
     engine::Ref<LevelMenu> ref = menu;
     left->addClickAction([ref] {

@@ -33,8 +33,7 @@ bool Autopilot::plan(PlayerInteraction& player) {
     waypoints_.clear();
     next_ = 0;
     auto& rt = engine::Runtime::current();
-    auto maze =
-        rt.resources().loadTemplate("Prefabs/Niveles/laberinto" + std::to_string(player.level));
+    auto maze = rt.resources().loadTemplate(levelTemplatePath(player.level));
     if (!maze) return false;
     maze::LevelPlan plan = maze::planLevel(*maze);
     if (!plan.ok) {

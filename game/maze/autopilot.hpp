@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
-#include "engine/core/ref.hpp"
 #include "game/maze/player_interaction.hpp"
 
 namespace game {

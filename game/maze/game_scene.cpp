@@ -11,6 +11,7 @@
 #include "engine/render/render.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/language.hpp"
+#include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/maze/player_interaction.hpp"
 
@@ -88,7 +89,7 @@ void buildGameScene(engine::Runtime& rt) {
     ov::text(w, canvas, "txtNivel", {W / 2, 128}, {W * 0.5f, 50},
              localized("Nivel ", "Level ") + std::to_string(level), 36);
     auto* back =
-        ov::button(w, canvas, "btnVolver", {58, 48}, {84, 72}, {0.1f, 0.1f, 0.16f, 0.7f}, "<", 40);
+        ov::button(w, canvas, "btnVolver", {58, 48}, {84, 72}, palette::kBackButton, "<", 40);
     auto* btnJoystick = ov::button(w, canvas, "btnJoystick", {W - 162, 52}, {84, 84}, {1, 1, 1, 1},
                                    {}, 0, "joystick_on");
     auto* btnPhone =

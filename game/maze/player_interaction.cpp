@@ -16,6 +16,10 @@ namespace game {
 
 using engine::Vec3;
 
+std::string levelTemplatePath(int level) {
+    return "Prefabs/Niveles/laberinto" + std::to_string(level);
+}
+
 void PlayerInteraction::start() {
     auto& rt = engine::Runtime::current();
     engine::GameObject& ball = gameObject();
@@ -56,7 +60,7 @@ void PlayerInteraction::start() {
 
 void PlayerInteraction::loadMaze() {
     auto& rt = engine::Runtime::current();
-    auto maze = rt.resources().loadTemplate("Prefabs/Niveles/laberinto" + std::to_string(level));
+    auto maze = rt.resources().loadTemplate(levelTemplatePath(level));
     if (!maze) {
         engine::Log::warning("No se ha instanciado el prefab del laberinto.");
         return;

@@ -3,6 +3,7 @@
 // joystick or the device's tilt, moves the follow and map cameras, plays the knock sounds, and
 // runs the win sequence up to the next level.
 
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio.hpp"
@@ -16,6 +17,9 @@
 #include "engine/render/render.hpp"
 
 namespace game {
+
+// The resource path of a level's maze template ("Prefabs/Niveles/laberinto12").
+std::string levelTemplatePath(int level);
 
 class PlayerInteraction : public engine::Component {
   public:

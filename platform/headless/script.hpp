@@ -58,7 +58,6 @@ class ScriptPlayer {
     explicit ScriptPlayer(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
     // Applies the steps due before the next frame. False once every step has run.
     bool beforeFrame(engine::Runtime& rt);
-    bool finished() const { return next_ >= steps_.size() && waitFrames_ == 0; }
 
   private:
     void apply(const ScriptStep& step, engine::Runtime& rt);

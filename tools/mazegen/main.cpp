@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
                 layout.goalDistance, plan.path.length, plan.path.waypoints.size());
         }
         if (!out.empty()) {
-            std::string text = mazegen::levelText(level);
+            std::string text = mazegen::levelText(layout, root, level);
             std::filesystem::path file = std::filesystem::path(out) / mazegen::levelFileName(level);
             std::filesystem::path temp = file;
             temp += ".tmp";

@@ -255,9 +255,8 @@ std::string levelFileName(int level) {
     return "laberinto" + std::to_string(clampLevel(level)) + ".txt";
 }
 
-std::string levelText(int level) {
+std::string levelText(const MazeLayout& m, const engine::TemplateNode& root, int level) {
     level = clampLevel(level);
-    MazeLayout m = generateLayout(level);
     std::string header =
         "Level " + std::to_string(level) + ": a " + std::to_string(m.width) + " x " +
         std::to_string(m.height) + " maze of " + std::to_string(int(kCellSize)) +
@@ -269,7 +268,12 @@ std::string levelText(int level) {
         "\n"
         "Hand edits are kept only until the next regeneration; the level tests compare this\n"
         "file with the generator's output.";
-    return writeTemplate(buildTemplate(m, level), header);
+    return writeTemplate(root, header);
+}
+
+std::string levelText(int level) {
+    MazeLayout m = generateLayout(level);
+    return levelText(m, buildTemplate(m, level), level);
 }
 
 }  // namespace mazegen

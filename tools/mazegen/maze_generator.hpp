@@ -52,8 +52,10 @@ MazeLayout generateLayout(int level);
 engine::TemplateNode buildLevelTemplate(int level);
 engine::TemplateNode buildTemplate(const MazeLayout& layout, int level);
 
-// The whole file as it is committed, header comment included.
+// The whole file as it is committed, header comment included; the second form for a layout and
+// template already built from generateLayout(level) and buildTemplate(layout, level).
 std::string levelText(int level);
+std::string levelText(const MazeLayout& layout, const engine::TemplateNode& root, int level);
 std::string levelFileName(int level);  // "laberinto12.txt"
 
 }  // namespace mazegen

@@ -1,0 +1,14 @@
+#pragma once
+// The colours the screen builders share, so the menus and the level look like one game.
+
+#include "engine/render/render.hpp"
+
+namespace game::palette {
+
+inline constexpr engine::Color kBackground{0.09f, 0.13f, 0.24f, 1};
+inline constexpr engine::Color kPrimary{0.96f, 0.62f, 0.12f, 1};    // play and paging buttons
+inline constexpr engine::Color kSecondary{0.22f, 0.46f, 0.72f, 1};  // other buttons, levels
+inline constexpr engine::Color kTitle{1, 0.86f, 0.3f, 1};
+inline constexpr engine::Color kBackButton{0.1f, 0.1f, 0.16f, 0.7f};
+
+}  // namespace game::palette
