@@ -33,6 +33,11 @@ void quietAlsa() {
         set(ignoreAlsaError);
 }
 
+// `volume` 0..1 (clamped) as the channel's.
+void setChannelVolume(int channel, float volume) {
+    Mix_Volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
 }  // namespace
 
 double wavSeconds(const std::filesystem::path& file) {
@@ -106,7 +111,7 @@ engine::VoiceId DesktopMixer::play(const std::string& clip, float volume, bool l
     }
     if (channel < 0) return 0;  // every channel busy: a knock more or less goes unheard
     // The volume is set before the channel starts, so no sample plays too loud.
-    Mix_Volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    setChannelVolume(channel, volume);
     if (Mix_PlayChannel(channel, c, loop ? -1 : 0) < 0) {
         engine::Log::warning("audio: cannot play \"" + clip + "\": " + Mix_GetError());
         return 0;
@@ -127,7 +132,7 @@ void DesktopMixer::stop(engine::VoiceId voice) {
 void DesktopMixer::setVolume(engine::VoiceId voice, float volume) {
     int channel = channelOf(voice);
     if (channel < 0 || !Mix_Playing(channel)) return;
-    Mix_Volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    setChannelVolume(channel, volume);
 }
 
 bool DesktopMixer::playing(engine::VoiceId voice) const {

@@ -52,7 +52,6 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         return nullptr;
     }
     std::unique_ptr<DesktopPlatform> platform(new DesktopPlatform(options));
-    platform->sdlStarted_ = true;
     if (!platform->open()) return nullptr;
     return platform;
 }
@@ -135,7 +134,6 @@ bool DesktopPlatform::open() {
         return false;
     }
     mixer_ = openMixer(options_.assetsDir / "sounds", options_.audio);
-    audible_ = dynamic_cast<DesktopMixer*>(mixer_.get()) != nullptr;
     updateSizes();
     return true;
 }
@@ -147,7 +145,7 @@ DesktopPlatform::~DesktopPlatform() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     gl = GlApi{};
-    if (sdlStarted_) SDL_Quit();
+    SDL_Quit();
 }
 
 bool DesktopPlatform::fullscreen() const {

@@ -72,10 +72,7 @@ class DesktopPlatform {
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
     engine::Device& device() { return device_; }
-    DesktopDevice& desktopDevice() { return device_; }
     engine::AudioMixer& mixer() { return *mixer_; }
-    // True when sound really plays (an audio device opened).
-    bool audible() const { return audible_; }
 
     // The frame loop until the window closes (or `frames` frames, then the screenshot).
     // Returns the process exit code: 0, or 1 when the screenshot could not be written.
@@ -96,7 +93,6 @@ class DesktopPlatform {
 
     const FrameStats& lastFrameStats() const { return renderer_->lastStats(); }
     const OverlayViewport& viewport() const { return viewport_; }
-    Renderer& renderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
     bool fullscreen() const;
     void setFullscreen(bool on);
@@ -113,7 +109,6 @@ class DesktopPlatform {
     DesktopOptions options_;
     DesktopDevice device_;
     std::unique_ptr<engine::AudioMixer> mixer_;
-    bool audible_ = false;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
@@ -127,7 +122,6 @@ class DesktopPlatform {
     bool closed_ = false;
     bool minimized_ = false;
     bool paceFrames_ = false;  // vsync was asked for but the driver has none
-    bool sdlStarted_ = false;
 };
 
 }  // namespace desktop

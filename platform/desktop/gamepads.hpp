@@ -32,7 +32,6 @@ class Gamepads {
     Pad dpad() const;
     // The first pad's accelerometer, m/s² in SDL's controller axes.
     std::optional<engine::Vec3> accelerometer() const;
-    std::size_t count() const { return pads_.size(); }
     void closeAll();
 
   private:

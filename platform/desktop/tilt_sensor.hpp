@@ -28,7 +28,6 @@ class TiltSensor {
 
     // Advances `seconds` and returns this frame's reading.
     engine::Vec3 update(const Controls& controls, double seconds);
-    void reset() { keys_ = {}; }
 
     // A stick deflection with the dead zone taken out and the rest stretched back to 0..1.
     static engine::Vec2 applyDeadZone(engine::Vec2 stick);

@@ -47,71 +47,64 @@ double envelope(double t, double attack, double decay) {
     return std::exp(-(t - attack) * decay);
 }
 
-// A soft plucked tone: a few harmonics, the higher ones dying first.
-void pluck(Track& tr, double start, double hz, double seconds, double gain) {
+// Mixes `sample(t)`, t seconds into the note, into `seconds` of the track from `start` on.
+template <class Sample>
+void note(Track& tr, double start, double seconds, Sample sample) {
     auto first = std::size_t(std::lround(start * kRate));
     auto n = std::size_t(seconds * kRate);
-    for (std::size_t i = 0; i < n; ++i) {
-        double t = double(i) / kRate;
+    for (std::size_t i = 0; i < n; ++i) tr.add(first + i, sample(double(i) / kRate));
+}
+
+// A soft plucked tone: a few harmonics, the higher ones dying first.
+void pluck(Track& tr, double start, double hz, double seconds, double gain) {
+    note(tr, start, seconds, [&](double t) {
         double v = 0;
         for (int k = 1; k <= 4; ++k)
             v += std::sin(2 * kPi * hz * k * t) / std::pow(k, 1.6) * std::exp(-t * (2.5 + 2.0 * k));
         double release = std::min(1.0, (seconds - t) / 0.02);
-        tr.add(first + i, v * gain * std::min(1.0, t / 0.004) * release);
-    }
+        return v * gain * std::min(1.0, t / 0.004) * release;
+    });
 }
 
 // A round bass: a triangle, gently filtered by its own envelope.
 void bass(Track& tr, double start, double hz, double seconds, double gain) {
-    auto first = std::size_t(std::lround(start * kRate));
-    auto n = std::size_t(seconds * kRate);
-    for (std::size_t i = 0; i < n; ++i) {
-        double t = double(i) / kRate;
+    note(tr, start, seconds, [&](double t) {
         double phase = std::fmod(hz * t, 1.0);
         double tri = 4 * std::abs(phase - 0.5) - 1;
         double sine = std::sin(2 * kPi * hz * t);
         double release = std::min(1.0, (seconds - t) / 0.05);
-        tr.add(first + i, (0.55 * tri + 0.45 * sine) * gain * envelope(t, 0.01, 2.2) * release);
-    }
+        return (0.55 * tri + 0.45 * sine) * gain * envelope(t, 0.01, 2.2) * release;
+    });
 }
 
 void shaker(Track& tr, double start, double gain, Noise& noise) {
-    auto first = std::size_t(std::lround(start * kRate));
-    auto n = std::size_t(0.06 * kRate);
     double last = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double t = double(i) / kRate;
+    note(tr, start, 0.06, [&](double t) {
         double w = noise.next();
         double high = w - last;  // a crude high-pass: keeps the hiss, drops the rumble
         last = w;
-        tr.add(first + i, high * gain * envelope(t, 0.002, 70));
-    }
+        return high * gain * envelope(t, 0.002, 70);
+    });
 }
 
 void bell(Track& tr, double start, double hz, double seconds, double gain) {
-    auto first = std::size_t(std::lround(start * kRate));
-    auto n = std::size_t(seconds * kRate);
-    for (std::size_t i = 0; i < n; ++i) {
-        double t = double(i) / kRate;
+    note(tr, start, seconds, [&](double t) {
         double v = std::sin(2 * kPi * hz * t) * std::exp(-t * 2.2) +
                    0.5 * std::sin(2 * kPi * hz * 2.0 * t) * std::exp(-t * 3.5) +
                    0.25 * std::sin(2 * kPi * hz * 2.76 * t) * std::exp(-t * 6) +
                    0.12 * std::sin(2 * kPi * hz * 5.4 * t) * std::exp(-t * 12);
         double release = std::min(1.0, (seconds - t) / 0.05);
-        tr.add(first + i, v * gain * std::min(1.0, t / 0.003) * release);
-    }
+        return v * gain * std::min(1.0, t / 0.003) * release;
+    });
 }
 
 void beep(Track& tr, double start, double hz, double seconds, double gain) {
-    auto first = std::size_t(std::lround(start * kRate));
-    auto n = std::size_t(seconds * kRate);
-    for (std::size_t i = 0; i < n; ++i) {
-        double t = double(i) / kRate;
+    note(tr, start, seconds, [&](double t) {
         double v = std::sin(2 * kPi * hz * t) + 0.3 * std::sin(2 * kPi * hz * 3 * t) +
                    0.12 * std::sin(2 * kPi * hz * 5 * t);
         double edge = std::min({1.0, t / 0.008, (seconds - t) / 0.03});
-        tr.add(first + i, v * gain * edge);
-    }
+        return v * gain * edge;
+    });
 }
 
 // A knock on wood: two damped partials with a quick pitch drop, and a click of noise.

@@ -38,8 +38,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(int fontSlot, const Font& font, int g
             dirtyFirst_ = std::min(dirtyFirst_, g.y);
             dirtyLast_ = std::max(dirtyLast_, g.y + g.height);
         } else {
-            full_ = true;
-            return glyphs_.emplace(key, g).first->second;  // drawn as nothing until the clear
+            full_ = true;  // drawn as nothing until the clear
         }
     }
     return glyphs_.emplace(key, g).first->second;

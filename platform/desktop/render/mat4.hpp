@@ -33,18 +33,6 @@ struct Mat4 {
                 at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
                 at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
     }
-    engine::Vec3 transformVector(const engine::Vec3& v) const {
-        return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z,
-                at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
-                at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z};
-    }
-    // Clip-space position (x, y, z, w) of a point.
-    std::array<float, 4> project(const engine::Vec3& p) const {
-        std::array<float, 4> out{};
-        for (int r = 0; r < 4; ++r)
-            out[std::size_t(r)] = at(r, 0) * p.x + at(r, 1) * p.y + at(r, 2) * p.z + at(r, 3);
-        return out;
-    }
 
     static Mat4 translation(const engine::Vec3& t) {
         Mat4 r;

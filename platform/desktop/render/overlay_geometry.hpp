@@ -46,12 +46,6 @@ struct UiBatch {
     std::uint32_t firstIndex = 0, indexCount = 0;
 };
 
-class PictureSource {
-  public:
-    virtual ~PictureSource() = default;
-    virtual PictureRef picture(const std::string& name) = 0;
-};
-
 struct OverlayFonts {
     const Font* regular = nullptr;
     const Font* bold = nullptr;  // used from boldFrom pixels up
@@ -70,7 +64,6 @@ class OverlayGeometry {
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
     const std::vector<UiBatch>& batches() const { return batches_; }
-    std::size_t quadCount() const { return indices_.size() / 6; }
 
   private:
     struct Inherited {

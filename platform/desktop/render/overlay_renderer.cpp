@@ -69,8 +69,6 @@ bool OverlayRenderer::init() {
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    int ignoredFirst = 0, ignoredLast = 0;
-    atlas_->takeDirtyRows(ignoredFirst, ignoredLast);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     gl.genTextures(1, &whiteTexture_);
@@ -96,7 +94,7 @@ void OverlayRenderer::draw(const engine::World& world, const OverlayViewport& vi
     // A full atlas starts afresh between frames, never in the middle of one.
     if (atlas_->full()) atlas_->clear();
     OverlayFonts fonts{&regular_, &bold_, atlas_.get()};
-    geometry_.build(world, *this, fonts);
+    geometry_.build(world, pictures_, fonts);
     if (geometry_.indices().empty()) return;
     uploadGlyphs();
     pictures_.upload();

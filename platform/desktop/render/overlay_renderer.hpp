@@ -20,22 +20,17 @@ class World;
 
 namespace desktop {
 
-class OverlayRenderer : private PictureSource {
+class OverlayRenderer {
   public:
     explicit OverlayRenderer(const std::filesystem::path& assetsDir);
-    ~OverlayRenderer() override;
+    ~OverlayRenderer();
     OverlayRenderer(const OverlayRenderer&) = delete;
     OverlayRenderer& operator=(const OverlayRenderer&) = delete;
 
     bool init();
     void draw(const engine::World& world, const OverlayViewport& viewport, FrameStats& stats);
 
-    PictureLibrary& pictures() { return pictures_; }
-    const OverlayGeometry& geometry() const { return geometry_; }
-    bool hasFont() const { return regular_.valid(); }
-
   private:
-    PictureRef picture(const std::string& name) override { return pictures_.get(name); }
     void uploadGlyphs();
 
     std::filesystem::path fontsDir_;

@@ -31,7 +31,7 @@ Bitmap PictureLibrary::placeholder() {
     return b;
 }
 
-PictureRef PictureLibrary::get(const std::string& name) {
+PictureRef PictureLibrary::picture(const std::string& name) {
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;
 
     std::string error;
@@ -43,7 +43,6 @@ PictureRef PictureLibrary::get(const std::string& name) {
 
     PictureRef ref;
     if (!image) {
-        ++missing_;
         engine::Log::warning("pictures: \"" + name + "\" (" +
                              (directory_ / (name + ".png")).string() + "): " + error +
                              "; drawing a placeholder");

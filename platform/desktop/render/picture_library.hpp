@@ -18,21 +18,26 @@ struct PictureRef {
     unsigned texture = 0;  // a texture of its own when layer is -1
 };
 
-class PictureLibrary {
+class PictureSource {
+  public:
+    virtual ~PictureSource() = default;
+    virtual PictureRef picture(const std::string& name) = 0;
+};
+
+class PictureLibrary : public PictureSource {
   public:
     static constexpr int kLayerSize = 512;
     static constexpr std::size_t kMaxLayers = 256;  // what every GL 3.3 / GLES 3.0 driver allows
 
     explicit PictureLibrary(std::filesystem::path directory);
-    ~PictureLibrary();
+    ~PictureLibrary() override;
     PictureLibrary(const PictureLibrary&) = delete;
     PictureLibrary& operator=(const PictureLibrary&) = delete;
 
-    PictureRef get(const std::string& name);
+    PictureRef picture(const std::string& name) override;
     // Sends new layers to the GPU; call before drawing.
     void upload();
     unsigned layerTexture() const { return layerTexture_; }
-    int missingCount() const { return missing_; }
 
     // The placeholder's look: a soft grey checker.
     static Bitmap placeholder();
@@ -48,7 +53,6 @@ class PictureLibrary {
     unsigned layerTexture_ = 0;
     int layerCapacity_ = 0;
     int uploadedLayers_ = 0;
-    int missing_ = 0;
     PictureRef placeholder_;
     bool havePlaceholder_ = false;
 };

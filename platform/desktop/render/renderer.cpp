@@ -29,10 +29,8 @@ const FrameStats& Renderer::draw(const engine::World& world, const SceneGeometry
 
     const SceneCamera& camera = scene_.camera();
     engine::Color bg = camera.present ? camera.background : kNoCameraColor;
-    gl.viewport(0, 0, w, h);
     gl.depthMask(GL_TRUE);
-    gl.clearColor(bg.r, bg.g, bg.b, 1);
-    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clear({bg.r, bg.g, bg.b, 1}, w, h);
 
     sceneRenderer_.draw(scene_, float(clock.time), stats_);
     overlay_.draw(world, viewport, stats_);

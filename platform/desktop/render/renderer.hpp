@@ -52,7 +52,6 @@ class Renderer {
 
     const FrameStats& lastStats() const { return stats_; }
     SceneGeometry& scene() { return scene_; }
-    OverlayRenderer& overlay() { return overlay_; }
 
   private:
     SceneGeometry scene_;

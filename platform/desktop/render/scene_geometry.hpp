@@ -99,7 +99,6 @@ class SceneGeometry {
     const MeshBatch& blendedBatch() const { return blended_; }
     // True when the last gather rebuilt the static batch (upload it again).
     bool staticChanged() const { return staticChanged_; }
-    std::uint64_t staticSignature() const { return signature_; }
     int staticRebuilds() const { return rebuilds_; }
 
   private:

@@ -18,7 +18,6 @@ class ShaderProgram {
     // `defines` ("#define NAME\n" lines) go in front of both bodies.
     bool build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
                std::string_view defines = {});
-    bool valid() const { return program_ != 0; }
     void use() const;
     int uniform(const char* name) const;
 

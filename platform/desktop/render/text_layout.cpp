@@ -10,23 +10,39 @@ struct Letter {
     int glyph;
 };
 
-// One line's letters, measured with kerning.
-struct Line {
-    std::vector<Letter> letters;
-};
+// The width `w` of some letters ending in `prev` (null: none) once `next` follows them.
+float widen(const Font& font, float w, const Letter* prev, const Letter& next, float px) {
+    if (prev) w += font.kerning(prev->glyph, next.glyph, px);
+    return w + font.advance(next.glyph, px);
+}
 
 float measure(const Font& font, const std::vector<Letter>& letters, float px) {
     float w = 0;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        if (i > 0) w += font.kerning(letters[i - 1].glyph, letters[i].glyph, px);
-        w += font.advance(letters[i].glyph, px);
-    }
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        w = widen(font, w, i > 0 ? &letters[i - 1] : nullptr, letters[i], px);
     return w;
 }
 
-void trimTrailingSpaces(std::vector<Letter>& letters) {
-    while (!letters.empty() && letters.back().codepoint == U' ') letters.pop_back();
-}
+// One line's letters and their width with kerning, always `measure` of the letters: kept by
+// adding each letter's share in the same order, so it comes out the same to the bit.
+struct Line {
+    std::vector<Letter> letters;
+    float width = 0;
+
+    const Letter* last() const { return letters.empty() ? nullptr : &letters.back(); }
+    float widthWith(const Font& font, const Letter& next, float px) const {
+        return widen(font, width, last(), next, px);
+    }
+    void add(const Font& font, const Letter& next, float px) {
+        width = widthWith(font, next, px);
+        letters.push_back(next);
+    }
+    void trimTrailingSpaces(const Font& font, float px) {
+        std::size_t before = letters.size();
+        while (!letters.empty() && letters.back().codepoint == U' ') letters.pop_back();
+        if (letters.size() != before) width = measure(font, letters, px);
+    }
+};
 
 }  // namespace
 
@@ -90,22 +106,23 @@ TextLayout layoutText(const Font& font, std::string_view text, float px, engine:
         if (word.empty()) return;
         Line& line = lines.back();
         if (wrap && !line.letters.empty()) {
-            std::vector<Letter> joined = line.letters;
-            joined.insert(joined.end(), word.begin(), word.end());
-            if (measure(font, joined, px) > box.x) {
-                trimTrailingSpaces(line.letters);
+            float joined = line.width;
+            const Letter* prev = line.last();
+            for (const Letter& l : word) {
+                joined = widen(font, joined, prev, l, px);
+                prev = &l;
+            }
+            if (joined > box.x) {
+                line.trimTrailingSpaces(font, px);
                 lines.emplace_back();
             }
         }
         // A word wider than a whole line is broken between letters.
         for (const Letter& l : word) {
             Line& current = lines.back();
-            if (wrap && !current.letters.empty()) {
-                std::vector<Letter> next = current.letters;
-                next.push_back(l);
-                if (measure(font, next, px) > box.x) lines.emplace_back();
-            }
-            lines.back().letters.push_back(l);
+            if (wrap && !current.letters.empty() && current.widthWith(font, l, px) > box.x)
+                lines.emplace_back();
+            lines.back().add(font, l, px);
         }
         word.clear();
     };
@@ -122,7 +139,7 @@ TextLayout layoutText(const Font& font, std::string_view text, float px, engine:
             flushWord();
             // A space at the start of a wrapped line is dropped; one the author put first stays.
             if (!(lines.size() > 1 && lines.back().letters.empty() && wrap))
-                lines.back().letters.push_back({cp, spaceGlyph});
+                lines.back().add(font, {cp, spaceGlyph}, px);
             continue;
         }
         word.push_back({cp, font.glyphIndex(cp)});
@@ -135,9 +152,9 @@ TextLayout layoutText(const Font& font, std::string_view text, float px, engine:
     layout.height = lineHeight * float(lines.size());
     float top = (box.y - layout.height) / 2;
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        std::vector<Letter>& letters = lines[n].letters;
-        if (wrap) trimTrailingSpaces(letters);
-        float width = measure(font, letters, px);
+        if (wrap) lines[n].trimTrailingSpaces(font, px);
+        const std::vector<Letter>& letters = lines[n].letters;
+        float width = lines[n].width;
         layout.width = std::max(layout.width, width);
         float x = 0;
         if (align == engine::TextAlign::Center) x = (box.x - width) / 2;
