@@ -72,7 +72,7 @@ class RunningCommand {
 };
 
 TEST(CommandLineTest, ServesUntilSignalledAndThenReports) {
-    TempDir temp;
+    TempFolder temp;
     const std::string db = (temp.path() / "ads.db").string();
     std::string url;
     {
@@ -112,7 +112,7 @@ TEST(CommandLineTest, ServesUntilSignalledAndThenReports) {
 }
 
 TEST(CommandLineTest, RefusesBadArgumentsAndMissingDatabases) {
-    TempDir temp;
+    TempFolder temp;
     const std::string bin = shellQuote(kBinary);
     struct Case {
         std::string args;

@@ -19,13 +19,6 @@ class EventsTest : public AdServerTest {
             EXPECT_TRUE(body.contains("error")) << body.dump();
         }
     }
-
-    std::unique_ptr<adserver::Database> openDatabase() {
-        adserver::Database::OpenOptions options;
-        options.path = (temp.path() / "ads.db").string();
-        options.create = false;
-        return adserver::Database::open(options);
-    }
 };
 
 TEST_F(EventsTest, StoresEachTrackingParameterInItsOwnColumn) {

@@ -12,7 +12,7 @@ class LifecycleTest : public AdServerTest {
   protected:
     adserver::Server::Options fileOptions() {
         adserver::Server::Options options;
-        options.dbPath = (temp.path() / "ads.db").string();
+        options.dbPath = dbPath();
         options.seedPath = (assetsFolder() / "seed.sql").string();
         options.staticDir = (assetsFolder() / "static").string();
         return options;
@@ -60,10 +60,7 @@ TEST_F(LifecycleTest, AnExistingDatabaseIsNotSeededAgain) {
     }
     // Edit the data as an operator would; a restart must keep the change.
     {
-        adserver::Database::OpenOptions o;
-        o.path = (temp.path() / "ads.db").string();
-        o.create = false;
-        auto db = adserver::Database::open(o);
+        auto db = openDatabase();
         EXPECT_FALSE(db->seeded());
         auto guard = db->lock();
         db->execute("UPDATE apps SET nombre = 'Renamed' WHERE id = 1;");

@@ -4,13 +4,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -34,19 +31,6 @@ std::string readFile(const fs::path& file) {
 void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
     out << text;
-}
-
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("maze-adserver-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
 }
 
 std::string rawRequest(int port, const std::string& request) {
@@ -87,33 +71,8 @@ std::string rawRequest(int port, const std::string& request) {
     return response;
 }
 
-CommandResult runCommand(const std::string& commandLine) {
-    CommandResult result;
-    FILE* pipe = ::popen(commandLine.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        result.output.append(buf.data(), n);
-    int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 bool haveTool(const std::string& name) {
     return runCommand("command -v " + name + " >/dev/null 2>&1").exitCode == 0;
-}
-
-std::string shellQuote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
 }
 
 void AdServerTest::TearDown() {
@@ -123,7 +82,7 @@ void AdServerTest::TearDown() {
 
 void AdServerTest::startServer(const std::string& seedText) {
     adserver::Server::Options options;
-    options.dbPath = (temp.path() / "ads.db").string();
+    options.dbPath = dbPath();
     options.seedText = seedText.empty() ? committedSeed() : seedText;
     options.staticDir = (assetsFolder() / "static").string();
     startServer(std::move(options));
@@ -137,6 +96,17 @@ void AdServerTest::startServer(adserver::Server::Options options) {
     ASSERT_TRUE(started.ok()) << started.error;
     ASSERT_GT(started.port, 0);
     ASSERT_EQ(server->port(), started.port);
+}
+
+std::string AdServerTest::dbPath() const {
+    return (temp.path() / "ads.db").string();
+}
+
+std::unique_ptr<adserver::Database> AdServerTest::openDatabase() const {
+    adserver::Database::OpenOptions options;
+    options.path = dbPath();
+    options.create = false;
+    return adserver::Database::open(options);
 }
 
 httplib::Client AdServerTest::client() const {

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the ad-server tests: a temporary folder, a server on a free loopback port,
-// plain requests to it, and running command-line tools.
+// Shared pieces of the ad-server tests: a server on a free loopback port over a temporary
+// folder, plain requests to it, and the command-line tools they run.
 
 #include <httplib.h>
 
@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "adserver/database.hpp"
 #include "adserver/server.hpp"
+#include "tests/support/command.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace adserver_test {
 
@@ -22,28 +25,16 @@ std::string committedSeed();
 std::string readFile(const fs::path& file);
 void writeFile(const fs::path& file, const std::string& text);
 
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testing_support::CommandResult;
+using testing_support::runCommand;
+using testing_support::shellQuote;
+using testing_support::TempFolder;
 
 // Sends `request` as it is over a new loopback connection and returns everything the server
 // wrote back before closing (or within two seconds). For requests no well-behaved client sends.
 std::string rawRequest(int port, const std::string& request);
 
-struct CommandResult {
-    int exitCode = -1;
-    std::string output;  // standard output
-};
-// Runs a shell command line and collects its standard output.
-CommandResult runCommand(const std::string& commandLine);
 bool haveTool(const std::string& name);
-std::string shellQuote(const std::string& text);
 
 class AdServerTest : public ::testing::Test {
   protected:
@@ -60,8 +51,12 @@ class AdServerTest : public ::testing::Test {
     // GET whose body must be JSON; checks the status too.
     nlohmann::ordered_json getJson(const std::string& pathAndQuery, int expectedStatus = 200) const;
 
+    // The server's database file in the temporary folder, and that file opened as it is.
+    std::string dbPath() const;
+    std::unique_ptr<adserver::Database> openDatabase() const;
+
     std::unique_ptr<adserver::Server> server;
-    TempDir temp;
+    TempFolder temp;
 };
 
 }  // namespace adserver_test

@@ -1,31 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
 #include "engine/store/resource_store.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 class ResourceStoreTest : public ::testing::Test {
-protected:
+  protected:
     ResourceStoreTest() {
         engine::Log::setSink({});
         engine::Log::clear();
-        dir = fs::temp_directory_path() / ("maze3d-assets-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir / "resources/Prefabs");
     }
-    ~ResourceStoreTest() override { fs::remove_all(dir); }
     void put(const std::string& name, const std::string& text) {
         std::ofstream(dir / "resources" / (name + ".txt")) << text;
     }
-    fs::path dir;
+    testing_support::TempFolder temp;
+    const fs::path dir = temp.path();
 };
 
 TEST_F(ResourceStoreTest, InstancesATemplateWithItsTagsBoxesAndLooks) {
@@ -54,10 +53,8 @@ TEST_F(ResourceStoreTest, MissingMalformedAndEscapingPathsGiveNoTemplate) {
         const char* path;
         const char* logged;
     } cases[] = {
-        {"Prefabs/none", "no template at Prefabs/none"},
-        {"Prefabs/broken", "is malformed: line 2"},
-        {"../secret", "resource path refused"},
-        {"/etc/passwd", "resource path refused"},
+        {"Prefabs/none", "no template at Prefabs/none"}, {"Prefabs/broken", "is malformed: line 2"},
+        {"../secret", "resource path refused"},          {"/etc/passwd", "resource path refused"},
         {"Prefabs//x", "resource path refused"},
     };
     for (const Case& c : cases) {

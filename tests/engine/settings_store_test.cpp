@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/store/settings_store.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -17,12 +17,7 @@ class SettingsStoreTest : public ::testing::Test {
     SettingsStoreTest() {
         engine::Log::setSink({});
         engine::Log::clear();
-        dir = fs::temp_directory_path() /
-              ("maze3d-settings-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-        file = dir / "settings.txt";
     }
-    ~SettingsStoreTest() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
     std::vector<fs::path> files() const {
         std::vector<fs::path> out;
@@ -30,7 +25,8 @@ class SettingsStoreTest : public ::testing::Test {
         std::sort(out.begin(), out.end());
         return out;
     }
-    fs::path dir, file;
+    testing_support::TempFolder temp;
+    const fs::path dir = temp.path(), file = dir / "settings.txt";
 };
 
 TEST_F(SettingsStoreTest, ValuesSurviveAFlushAndAnAbsentKeyReadsItsDefault) {

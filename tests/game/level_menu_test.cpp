@@ -14,7 +14,7 @@ using testing_support::GameHarness;
 class LevelMenuTest : public ::testing::Test {
   protected:
     void open(int passed, int total = 105, int perpage = 15) {
-        if (passed > 0) h.setSetting(game::keys::LevelPassed, passed);
+        h.setSetting(game::keys::LevelPassed, passed);
         h.rt().loadSceneNow("Levels");
         menu = h.find("CanvasNiveles")->getComponent<game::LevelMenu>();
         menu->TOTALLEVELS = total;
@@ -34,7 +34,6 @@ TEST_F(LevelMenuTest, UnlocksUpToOnePastTheHighestLevelWonAndOpensItsPage) {
         int passed, lastUnlocked, page;
     } cases[] = {{0, 1, 0}, {14, 15, 0}, {15, 16, 1}, {104, 105, 6}, {105, 105, 6}};
     for (const Case& c : cases) {
-        h.setSetting(game::keys::LevelPassed, c.passed);
         open(c.passed);
         EXPECT_TRUE(unlocked(c.lastUnlocked)) << c.passed;
         EXPECT_FALSE(unlocked(c.lastUnlocked + 1)) << c.passed;
@@ -148,7 +147,6 @@ TEST_F(LevelMenuTest, ALockedButtonDoesNothing) {
 
 TEST_F(LevelMenuTest, ContinuePlaysTheHighestLevelWonAndNeverLevelZero) {
     for (auto [passed, stored] : {std::pair{12, 12}, {0, 1}, {105, 105}}) {
-        h.setSetting(game::keys::LevelPassed, passed);
         open(passed);
         h.click("btnContinue");
         EXPECT_EQ(h.setting(game::keys::clevel), stored) << passed;

@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "tests/mediation/config_server.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
+#include "tests/support/local_server.hpp"
 
 namespace mediation_test {
 namespace {
@@ -17,9 +18,6 @@ namespace {
 using ads::InUbicacion;
 using ads::PubliController;
 using engine::Log;
-
-constexpr const char* kApplied = "aaa PubliController-160: ";
-constexpr const char* kFailed = "aaa PubliController-170: ";
 
 int gPopupPrepared = 0;
 
@@ -342,11 +340,7 @@ TEST(ConfigRequest, WithAdsOffFailsAtOnceWithoutAsking) {
 }
 
 TEST(ConfigRequest, ADeadNetworkEndsTheStepWithoutRegistry) {
-    std::string closed;
-    {
-        ConfigServer gone;
-        closed = gone.baseUrl();
-    }
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testing_support::closedPort());
     MediationRun run({settings, {"Admob"}, closed});
     ASSERT_TRUE(run.stepUntil([] { return Log::contains(kFailed); }));
     EXPECT_TRUE(Log::contains(kFailed) && Log::contains("the request failed"));

@@ -2,39 +2,28 @@
 // with the server embedded and off.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <thread>
+#include <functional>
 
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/server_setting/ad_server_connection.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "tests/mediation/config_server.hpp"
+#include "tests/mediation/mediation_fixture.hpp"
+#include "tests/support/command.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace mediation_test {
 namespace {
 
 using ads::PubliController;
 
-constexpr const char* kApplied = "aaa PubliController-160: ";
-constexpr const char* kFailed = "aaa PubliController-170: ";
-
 // Steps the game in real time until `done`; the configuration arrives from another thread.
 bool stepUntil(testing_support::GameHarness& h, const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        h.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return runUntil([&] { h.step(); }, done);
 }
 
 std::size_t indexOf(const std::vector<engine::LogEntry>& log, const std::string& text,
@@ -101,52 +90,34 @@ TEST(GameAds, AnAddressSettingSendsTheGameToThatServerAndOnlyOverHttpsOrLoopback
     EXPECT_FALSE(PubliController::manejadoresRedes);
 }
 
-// Runs the maze3d binary and gives its exit status and everything it wrote.
-struct Output {
-    int status = -1;
-    std::string text;
-};
-Output runGame(const std::string& arguments) {
-    std::random_device rd;
-    auto dataDir = std::filesystem::temp_directory_path() /
-                   ("maze3d-ads-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    std::string command = std::string(MAZE_BIN_DIR) + "/maze3d --headless --data-dir " +
-                          dataDir.string() + " --assets-dir " + MAZE_SOURCE_ASSETS + " " +
-                          arguments + " 2>&1";
-    Output out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-            out.text.append(buffer.data(), n);
-        int status = ::pclose(pipe);
-        out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-    return out;
+// Runs the maze3d binary on a fresh data folder and gives its exit status and everything it wrote.
+testing_support::CommandResult runGame(const std::string& arguments) {
+    testing_support::TempFolder data;
+    return testing_support::runCommand(
+        std::string(MAZE_BIN_DIR) + "/maze3d --headless --data-dir " + data.path().string() +
+        " --assets-dir " + MAZE_SOURCE_ASSETS + " " + arguments + " 2>&1");
 }
 
 TEST(GameAds, TheBinaryWithAdsOffLogsTheFailureAndPlaysOn) {
-    Output out = runGame("--ad-server off --autoplay 1-1");
-    EXPECT_EQ(out.status, 0) << out.text;
-    EXPECT_NE(out.text.find("no ad server in this run"), std::string::npos) << out.text;
-    EXPECT_NE(out.text.find("won 1 of 1 levels"), std::string::npos) << out.text;
+    testing_support::CommandResult out = runGame("--ad-server off --autoplay 1-1");
+    EXPECT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_NE(out.output.find("no ad server in this run"), std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("won 1 of 1 levels"), std::string::npos) << out.output;
 }
 
 TEST(GameAds, TheBinaryEmbedsTheServerByDefault) {
     // Plenty of frames for the answer to arrive over loopback, then on to the level menu.
-    auto script = std::filesystem::temp_directory_path() /
-                  ("maze3d-ads-" + std::to_string(::getpid()) + ".script");
+    testing_support::TempFolder folder;
+    const std::filesystem::path script = folder.path() / "ads.script";
     std::ofstream(script) << "wait 150000\nclick btnPlay\nwait 120\n";
-    Output out = runGame("--script " + script.string());
-    std::filesystem::remove(script);
-    EXPECT_EQ(out.status, 0) << out.text;
-    std::size_t applied = out.text.find(kApplied);
-    ASSERT_NE(applied, std::string::npos) << out.text;
-    EXPECT_NE(out.text.find("get_app_cliente?id=1&version=1&user=admin"), std::string::npos);
-    std::size_t banner = out.text.find("aaa PubliController-290: Cargando Banner 0", applied);
-    ASSERT_NE(banner, std::string::npos) << out.text;
-    EXPECT_NE(out.text.find("aaa11: Cargando Inter 0", banner), std::string::npos) << out.text;
+    testing_support::CommandResult out = runGame("--script " + script.string());
+    EXPECT_EQ(out.exitCode, 0) << out.output;
+    std::size_t applied = out.output.find(kApplied);
+    ASSERT_NE(applied, std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("get_app_cliente?id=1&version=1&user=admin"), std::string::npos);
+    std::size_t banner = out.output.find("aaa PubliController-290: Cargando Banner 0", applied);
+    ASSERT_NE(banner, std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("aaa11: Cargando Inter 0", banner), std::string::npos) << out.output;
 }
 
 }  // namespace

@@ -8,6 +8,17 @@
 
 namespace mediation_test {
 
+bool runUntil(const std::function<void()>& step, const std::function<bool()>& done,
+              std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void TestAdapter::note(const std::string& what) {
     if (journal) journal->push_back(red + " " + what);
 }
@@ -103,13 +114,7 @@ void MediationRun::load(const std::string& scene) {
 }
 
 bool MediationRun::stepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return runUntil([this] { step(); }, done, limit);
 }
 
 std::vector<std::string> logLines() {

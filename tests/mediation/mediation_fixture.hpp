@@ -19,6 +19,15 @@
 
 namespace mediation_test {
 
+// The log line prefixes the configuration step ends with: the document applied, or the failure.
+inline constexpr const char* kApplied = "aaa PubliController-160: ";
+inline constexpr const char* kFailed = "aaa PubliController-170: ";
+
+// Calls `step` (sleeping a little between calls) until `done` holds or `limit` passes: for work
+// that finishes on another thread.
+bool runUntil(const std::function<void()>& step, const std::function<bool()>& done,
+              std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 // What an adapter does when asked to show something: show it, hand the request on to the next
 // network, or fail.
 enum class Act { Fill, HandOn, Fail };
@@ -80,7 +89,7 @@ class MediationRun {
     void step(int frames = 1);
     // Loads the (empty) scene of that name and runs the frame that replaces the scene.
     void load(const std::string& scene);
-    // Steps frames (sleeping a little between them) until `done` holds or `limit` passes.
+    // runUntil with a frame as the step.
     bool stepUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds limit = std::chrono::seconds(10));
 

@@ -10,15 +10,17 @@
 #include <optional>
 #include <thread>
 
-#include "local_server.hpp"
 #include "test_certificate.hpp"
+#include "tests/support/local_server.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace engine {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Gate;
-using test::LocalServer;
+using testing_support::closedPort;
+using testing_support::Gate;
+using testing_support::LocalServer;
 
 HttpRequest requestFor(const std::string& url) {
     HttpRequest request;
@@ -163,7 +165,7 @@ TEST_F(HttpClientTest, RedirectsAreDeliveredNotFollowed) {
 
 TEST_F(HttpClientTest, ConnectionRefusedIsAConnectFailure) {
     HttpResponse response =
-        loop.fetch(requestFor("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/"));
+        loop.fetch(requestFor("http://127.0.0.1:" + std::to_string(closedPort()) + "/"));
     EXPECT_EQ(response.failure, HttpFailure::Connect);
     EXPECT_EQ(response.status, 0);
     EXPECT_EQ(response.body, "");
@@ -260,7 +262,7 @@ TEST_F(HttpClientTest, NonPositiveTimeoutsAreRefused) {
 TEST_F(HttpClientTest, LoopbackSpellingsAreFetchedAndBypassProxies) {
     // A proxy from the environment would see loopback traffic in plain text; it is never used.
     // This one does not even listen, so using it would fail the request.
-    const std::string deadProxy = "http://127.0.0.1:" + std::to_string(test::closedPort());
+    const std::string deadProxy = "http://127.0.0.1:" + std::to_string(closedPort());
     setenv("http_proxy", deadProxy.c_str(), 1);
     setenv("ALL_PROXY", deadProxy.c_str(), 1);
     const std::string port = std::to_string(server.port());
@@ -336,7 +338,7 @@ TEST_F(HttpClientTest, CompletionsAlreadyPostedSurviveTheClient) {
 
 class HttpsTest : public testing::Test {
   protected:
-    test::TempFolder folder;
+    testing_support::TempFolder folder;
     test::TestCertificate certificate{"IP:127.0.0.1,DNS:localhost", folder.path()};
 };
 

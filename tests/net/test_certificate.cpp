@@ -2,7 +2,6 @@
 
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cstdio>
@@ -61,17 +60,6 @@ TestCertificate::TestCertificate(const std::string& subjectAltName,
 TestCertificate::~TestCertificate() {
     X509_free(certificate_);
     EVP_PKEY_free(key_);
-}
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "maze-net-XXXXXX").string();
-    require(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace engine::test

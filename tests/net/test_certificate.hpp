@@ -29,15 +29,4 @@ class TestCertificate {
     std::filesystem::path pemFile_;
 };
 
-// A fresh folder under the system temp folder, removed with the object.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 }  // namespace engine::test

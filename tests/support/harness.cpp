@@ -1,9 +1,5 @@
 #include "tests/support/harness.hpp"
 
-#include <unistd.h>
-
-#include <random>
-
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/store/settings_store.hpp"
@@ -24,26 +20,16 @@ std::filesystem::path GameHarness::assetsDir() {
 GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) {
     engine::Log::setSink({});
     engine::Log::clear();
-    if (options_.persistent) {
-        std::random_device rd;
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("maze3d-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(dataDir_);
-    }
+    if (options_.persistent) dataFolder_.emplace();
     device_.setLocale(options_.locale);
     device_.setScreenSize(options_.screenWidth, options_.screenHeight);
     create();
 }
 
-GameHarness::~GameHarness() {
-    runtime_.reset();
-    std::error_code ec;
-    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
-}
-
 void GameHarness::create() {
     runtime_ = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{dataDir_, assetsDir(), &device_, &mixer_});
+        engine::RuntimeOptions{dataFolder_ ? dataFolder_->path() : std::filesystem::path(),
+                               assetsDir(), &device_, &mixer_});
     game::registerScenes(*runtime_);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "engine/input/device.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace testing_support {
 
@@ -28,13 +30,10 @@ struct HarnessOptions {
 class GameHarness {
   public:
     explicit GameHarness(HarnessOptions options = {});
-    ~GameHarness();
 
     engine::Runtime& rt() { return *runtime_; }
     engine::World& world() { return runtime_->world(); }
     engine::RecordingMixer& mixer() { return mixer_; }
-    engine::Device& device() { return device_; }
-    const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // Registers the game's scenes and starts the first one (as launching the app does).
     void boot();
@@ -64,9 +63,6 @@ class GameHarness {
     void setSetting(std::string_view key, int value);
     engine::GameObject* find(std::string_view name);
     bool logged(std::string_view fragment) const { return engine::Log::contains(fragment); }
-    std::size_t loggedCount(std::string_view fragment) const {
-        return engine::Log::count(fragment);
-    }
 
     static std::filesystem::path assetsDir();
 
@@ -74,7 +70,7 @@ class GameHarness {
     void create();
 
     HarnessOptions options_;
-    std::filesystem::path dataDir_;
+    std::optional<TempFolder> dataFolder_;
     engine::Device device_;
     engine::RecordingMixer mixer_;
     std::unique_ptr<engine::Runtime> runtime_;

@@ -1,8 +1,6 @@
 // The game's own scenes in the window: what a player sees first, in a level and in the level
 // menu, checked where each thing must be.
 
-#include <unistd.h>
-
 #include "engine/core/game_object.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
@@ -11,6 +9,7 @@
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "tests/desktop/screenshot/screenshot_fixture.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace desktop_test {
 namespace {
@@ -20,19 +19,12 @@ class GameScreens : public Screenshot {
     void SetUp() override {
         Screenshot::SetUp();
         if (IsSkipped()) return;
-        dataDir_ =
-            std::filesystem::temp_directory_path() / ("maze-screens-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir_);
         desktop::DesktopOptions o = options();
         o.locale = "es_ES";
-        start(o, dataDir_);
+        start(o, data_.path());
         if (!rt_) return;
         game::registerScenes(*rt_);
         rt_->loadSceneNow(game::scenes::First);
-    }
-    void TearDown() override {
-        Screenshot::TearDown();
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_);
     }
     bool reach(const char* scene, int maxFrames = 600) {
         for (int i = 0; i < maxFrames && rt_->activeScene() != scene; ++i) frames(1);
@@ -47,7 +39,7 @@ class GameScreens : public Screenshot {
         return r ? *r : none;
     }
 
-    std::filesystem::path dataDir_;
+    testing_support::TempFolder data_;
 };
 
 TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {

@@ -1,4 +1,4 @@
-#include "local_server.hpp"
+#include "tests/support/local_server.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace engine::test {
+namespace testing_support {
 
 void Gate::wait(std::chrono::milliseconds limit) {
     ++arrived_;
@@ -81,4 +81,4 @@ int closedPort() {
     return ntohs(address.sin_port);
 }
 
-}  // namespace engine::test
+}  // namespace testing_support

@@ -12,15 +12,13 @@
 #include <string>
 #include <thread>
 
-namespace engine::test {
+namespace testing_support {
 
 class Gate {
   public:
     // Waits until opened, or `limit` passed (so a failing test cannot hang the handler forever).
     void wait(std::chrono::milliseconds limit = std::chrono::seconds(10));
     void open();
-    // How many handlers have reached wait().
-    int arrived() const { return arrived_; }
     bool waitForArrivals(int count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
   private:
@@ -56,4 +54,4 @@ class LocalServer {
 // A port on 127.0.0.1 where nothing listens (bound, then closed again).
 int closedPort();
 
-}  // namespace engine::test
+}  // namespace testing_support
