@@ -244,9 +244,10 @@ void PhysicsWorld::dispatchEvents() {
         for (auto [a, b] : pairs)
             for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
                 if (!self->body() || !other->body()) continue;
+                Collider& with = *other;  // a lambda may not capture a structured binding
                 for (Component* comp : self->gameObject().getComponents<Component>())
                     if (comp->isActiveAndEnabled())
-                        World::guarded(comp, what, [&] { call(*comp, *other); });
+                        World::guarded(comp, what, [&] { call(*comp, with); });
             }
     };
     raise(began, "onContactBegan", [](Component& comp, Collider& other) {
