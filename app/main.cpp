@@ -11,17 +11,19 @@
 #include "ads/server_setting/ad_server_connection.hpp"
 #include "app/autoplay.hpp"
 #include "app/options.hpp"
-#include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/input/device.hpp"
+#include "engine/input/locale.hpp"
 #include "engine/store/data_paths.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "platform/headless/fixed_clock.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "platform/headless/script.hpp"
 #ifdef MAZE_HAVE_DESKTOP
 #include "platform/desktop/desktop_platform.hpp"
+#include "platform/sdk/locale_device_bridge.hpp"
 #endif
 
 namespace {
@@ -31,25 +33,20 @@ void onSignal(int) {
     gStop = 1;
 }
 
-constexpr double kHeadlessFrame = 1.0 / 60.0;
-
 // Starts the run in the first scene; with a level asked for, goes from there straight to it.
-// The ad server of the setting serves the run until the returned connection is dropped.
-std::unique_ptr<ads::AdServerConnection> boot(engine::Runtime& rt, const app::Options& o) {
-    auto adServer = std::make_unique<ads::AdServerConnection>(
-        rt, ads::AdServerSettingOptions{o.adServer, o.adCaFile});
-    game::registerScenes(rt);
+void boot(engine::Runtime& rt, const app::Options& o, const ads::AdServerConnection& adServer) {
+    game::registerScenes(rt, {.adServer = adServer.endpoint()});
     rt.loadSceneNow(game::scenes::First);
     if (o.level > 0) {
-        rt.frame(kHeadlessFrame);
+        headless::stepFrames(rt);
         rt.settings().setInt(game::keys::clevel, o.level);
         rt.loadScene(game::scenes::Game);
     }
-    return adServer;
 }
 
 int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
-                const std::filesystem::path& assetsDir, const std::string& locale) {
+                const std::filesystem::path& assetsDir, const std::string& locale,
+                const ads::AdServerConnection& adServer) {
     std::optional<headless::ScriptPlayer> script;
     if (!o.script.empty()) {
         std::ifstream in(o.script);
@@ -66,11 +63,9 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
         }
         script.emplace(std::move(parsed.steps));
     }
-    engine::Device device;
-    device.setLocale(locale);
-    engine::RecordingMixer mixer;
-    engine::Runtime rt({dataDir, assetsDir, &device, &mixer});
-    auto adServer = boot(rt, o);
+    headless::HeadlessPlatform platform({.locale = locale});
+    engine::Runtime rt(platform.services(), {dataDir, assetsDir});
+    boot(rt, o, adServer);
 
     std::optional<app::AutoplayDriver> autoplay;
     if (o.autoplay()) autoplay.emplace(o.autoplayFrom, o.autoplayTo);
@@ -80,7 +75,7 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
         if (autoplay) autoplay->beforeFrame(rt);
         if (autoplay && autoplay->done()) break;
         if (script && !scriptRunning && o.frames < 0 && !autoplay) break;
-        rt.frame(kHeadlessFrame);
+        headless::stepFrames(rt);
     }
     return autoplay ? autoplay->exitCode() : 0;
 }
@@ -110,6 +105,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string locale = o.locale.empty() ? engine::localeFromEnvironment() : o.locale;
+    // The ad server of the setting serves the whole run.
+    ads::AdServerConnection adServer(assetsDir, {o.adServer, o.adCaFile});
 
     bool headless = o.headless || o.autoplay() || !o.script.empty();
 #ifdef MAZE_HAVE_DESKTOP
@@ -121,8 +118,9 @@ int main(int argc, char** argv) {
         d.locale = o.locale;
         d.assetsDir = assetsDir;
         if (auto platform = desktop::DesktopPlatform::create(d)) {
-            engine::Runtime rt({dataDir, assetsDir, &platform->device(), &platform->mixer()});
-            auto adServer = boot(rt, o);
+            sdk::LocaleDeviceBridge bridge(platform->device());
+            engine::Runtime rt(platform->services(bridge), {dataDir, assetsDir});
+            boot(rt, o, adServer);
             return platform->run(rt);
         }
         engine::Log::warning("no window could be opened; running headless");
@@ -130,5 +128,5 @@ int main(int argc, char** argv) {
 #else
     if (!headless) engine::Log::warning("this build has no desktop window; running headless");
 #endif
-    return runHeadless(o, dataDir, assetsDir, locale);
+    return runHeadless(o, dataDir, assetsDir, locale, adServer);
 }

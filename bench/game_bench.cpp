@@ -15,6 +15,7 @@
 #include "game/flow/stored_settings.hpp"
 #include "game/maze/maze_grid.hpp"
 #include "game/maze/player_interaction.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "platform/headless/script.hpp"
 #include "tests/support/harness.hpp"
 
@@ -111,7 +112,8 @@ BENCHMARK(BM_PhysicsSecond)->Arg(105)->Unit(benchmark::kMicrosecond);
 
 // Read the template, instance it, create its bodies.
 void BM_LevelLoad(benchmark::State& state) {
-    engine::Runtime rt({{}, GameHarness::assetsDir()});
+    headless::HeadlessPlatform platform;
+    engine::Runtime rt(platform.services(), {{}, GameHarness::assetsDir()});
     const std::string path = levelPath(int(state.range(0)));
     for (auto _ : state) {
         auto parsed = engine::parseTemplate(readFile(path));
@@ -129,7 +131,8 @@ BENCHMARK(BM_LevelLoad)->Arg(105)->Unit(benchmark::kMillisecond);
 // From a new run in the first scene to a started level menu, through the play control.
 void BM_BootToLevelMenu(benchmark::State& state) {
     for (auto _ : state) {
-        engine::Runtime rt({{}, GameHarness::assetsDir()});
+        headless::HeadlessPlatform platform;
+        engine::Runtime rt(platform.services(), {{}, GameHarness::assetsDir()});
         game::registerScenes(rt);
         rt.loadSceneNow(game::scenes::First);
         rt.frame(1.0 / 60);  // the bootstrap opens the main menu

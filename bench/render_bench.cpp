@@ -13,6 +13,7 @@
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "platform/desktop/desktop_platform.hpp"
+#include "platform/sdk/locale_device_bridge.hpp"
 #include "tests/support/harness.hpp"
 
 namespace {
@@ -23,6 +24,7 @@ constexpr int kHeight = 720;
 // The window and a runtime showing a level, made once for every benchmark of the run.
 struct RenderBench {
     std::unique_ptr<desktop::DesktopPlatform> platform;
+    std::unique_ptr<sdk::LocaleDeviceBridge> bridge;
     std::unique_ptr<engine::Runtime> rt;
     std::string problem;
     int shown = 0;
@@ -50,11 +52,9 @@ struct RenderBench {
             problem = "no window or GL on this display";
             return;
         }
-        engine::RuntimeOptions ro;
-        ro.assetsDir = o.assetsDir;
-        ro.device = &platform->device();
-        ro.mixer = &platform->mixer();
-        rt = std::make_unique<engine::Runtime>(ro);
+        bridge = std::make_unique<sdk::LocaleDeviceBridge>(platform->device());
+        rt = std::make_unique<engine::Runtime>(platform->services(*bridge),
+                                               engine::RuntimeOptions{{}, o.assetsDir});
         game::registerScenes(*rt);
     }
     ~RenderBench() {

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ads/mediation/ad_services.hpp"
 #include "ads/mediation/publi_controller.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "platform/sdk/device_bridge.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace {
 
@@ -20,10 +20,12 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-struct QuietBridge : sdk::DeviceBridge {
-    std::string getCountry() override { return "ES"; }
-    std::string getDisplayLanguage() override { return "español"; }
-};
+// One run for every input: each input gets a fresh controller on a fresh object.
+engine::Runtime& runtime() {
+    static headless::HeadlessPlatform platform({.locale = "es_ES"});
+    static engine::Runtime rt(platform.services(), {});
+    return rt;
+}
 
 template <typename Orden>
 void checkKind(const Orden& orden, const std::vector<ads::InUbicacion>& ubicaciones,
@@ -37,19 +39,15 @@ void checkKind(const Orden& orden, const std::vector<ads::InUbicacion>& ubicacio
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::setSink({});
-    engine::Log::setMemoryLimit(64);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using ads::PubliController;
-    static QuietBridge bridge;
+    engine::Runtime& rt = runtime();
     engine::ClassReset::resetAll();
-    ads::AdServices services;
-    services.deviceBridge = &bridge;
-    ads::AdServices::install(services);
-
-    PubliController c;
+    engine::GameObject* object = rt.world().createObject("PubliController");
+    PubliController& c = *object->addComponent<PubliController>();
     c.ordenPorDefectoInters = {"Admob-Unity-Nuestra", "Nuestra"};
     c.inicializarVariablesPorDefecto();
     bool applied = c.aplicarDatosApp(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -61,5 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkKind(c.ordenNativos, PubliController::ubicacionesNativos, 1, applied);
     for (const ads::InUbicacion& u : PubliController::ubicacionesInters)
         check(u.getIndiceUbicacion() >= -1);
+    rt.world().destroy(object);
+    rt.world().flushDestroyed();
     return 0;
 }

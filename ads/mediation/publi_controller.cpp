@@ -5,12 +5,11 @@
 #include <atomic>
 #include <thread>
 
-#include "ads/mediation/ad_services.hpp"
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
-#include "platform/sdk/device_bridge.hpp"
+#include "engine/sdk/device_bridge.hpp"
 
 namespace ads {
 
@@ -34,8 +33,8 @@ std::function<void()> PubliController::onRegistryBuilt;
 
 namespace {
 
-// The thread that created the current runtime runs the frame loop; reports from any other
-// thread go through the runtime's queue, which goes with the live controller at the end.
+// The live controller's thread and its runtime's queue, set when it becomes live; the queue goes
+// with it, so reports that come later are dropped.
 std::atomic<std::thread::id> gMainThread;
 std::atomic<engine::MainThreadQueue*> gMainQueue{nullptr};
 
@@ -55,14 +54,9 @@ const engine::ClassReset gResetController([] {
     PubliController::ubicacionesNativos.clear();
     PubliController::inicializado = false;
     PubliController::onRegistryBuilt = nullptr;
-    gMainThread = std::this_thread::get_id();
-    gMainQueue = engine::Runtime::exists() ? &engine::Runtime::current().mainQueue() : nullptr;
+    gMainThread = std::thread::id();
+    gMainQueue = nullptr;
 });
-
-sdk::DeviceBridge& bridge() {
-    sdk::DeviceBridge* injected = AdServices::current().deviceBridge;
-    return injected ? *injected : sdk::platformDeviceBridge();
-}
 
 // Two characters of what the bridge said; "00" for anything shorter.
 std::string twoCharacters(const std::string& value) {
@@ -71,22 +65,20 @@ std::string twoCharacters(const std::string& value) {
     return std::string(text::firstCharacters(value, 2));
 }
 
-template <typename Read>
-std::string fromBridge(Read read, const char* failureLine) {
-    try {
-        return read(bridge());
-    } catch (const std::exception& e) {
-        Log::warning(std::string(failureLine) + " " + e.what());
-    } catch (...) {
-        Log::warning(std::string(failureLine) + " unknown error");
-    }
+// What the bridge answered; "00" (logged with `failureLine`) when it failed.
+std::string fromBridge(const engine::Result<std::string>& answer, const char* failureLine) {
+    if (answer.ok()) return answer.value();
+    Log::warning(std::string(failureLine) + " " + answer.error());
     return "00";
 }
 
 }  // namespace
 
 void PubliController::awake() {
-    if (!publiController) publiController = this;
+    if (publiController) return;
+    publiController = this;
+    gMainThread = std::this_thread::get_id();
+    gMainQueue = &runtime().mainQueue();
 }
 
 void PubliController::start() {
@@ -94,7 +86,7 @@ void PubliController::start() {
     if (inicializado) return;
     Log::info("aaa PubliController-1: Start()");
     inicializado = true;
-    engine::Runtime& rt = engine::Runtime::current();
+    engine::Runtime& rt = runtime();
     rt.world().setSurviveSceneLoads(&gameObject());
     inicializarVariablesPorDefecto();
     startRoutine(leerDatosApp(), "leerDatosApp");
@@ -103,8 +95,7 @@ void PubliController::start() {
 }
 
 void PubliController::onDestroy() {
-    if (sceneLoadedSubscription_ && engine::Runtime::exists())
-        engine::Runtime::current().unsubscribeSceneLoaded(sceneLoadedSubscription_);
+    if (sceneLoadedSubscription_) runtime().unsubscribeSceneLoaded(sceneLoadedSubscription_);
     sceneLoadedSubscription_ = 0;
     if (publiController == this) {
         publiController = nullptr;
@@ -161,19 +152,17 @@ StringList PubliController::dividirRedes(std::string_view redesRaw) {
 }
 
 std::string PubliController::getPaisAndroid() {
-    std::string pais =
-        fromBridge([](sdk::DeviceBridge& b) { return b.getCountry(); }, "aaa: 1654781");
+    std::string pais = fromBridge(runtime().deviceBridge().getCountry(), "aaa: 1654781");
     return text::upperCase(twoCharacters(pais));
 }
 
 std::string PubliController::getIdiomaAndroid() {
-    std::string idioma =
-        fromBridge([](sdk::DeviceBridge& b) { return b.getDisplayLanguage(); }, "aaa: 1654782");
+    std::string idioma = fromBridge(runtime().deviceBridge().getDisplayLanguage(), "aaa: 1654782");
     return text::lowerCase(twoCharacters(idioma));
 }
 
 bool PubliController::enOtroHilo() {
-    // Without any runtime (a tool feeding the configuration reader) there is no main thread.
+    // Before any controller is live nothing can report from elsewhere.
     std::thread::id main = gMainThread.load();
     return main != std::thread::id() && std::this_thread::get_id() != main;
 }

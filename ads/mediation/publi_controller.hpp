@@ -16,7 +16,8 @@
 // thread and handled there, so no subscriber ever runs anywhere else.
 //
 // Class-wide fields are shared by the whole run and start from their initial values with every
-// new runtime.
+// new runtime. Everything else the controller needs (HTTP, the device bridge, the scene list)
+// comes from its object's runtime.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "ads/mediation/ad_event.hpp"
+#include "ads/mediation/ad_server_endpoint.hpp"
 #include "ads/mediation/event_args.hpp"
 #include "ads/mediation/in_controlador_red_parent.hpp"
 #include "ads/mediation/in_ubicacion.hpp"
@@ -99,6 +101,11 @@ class PubliController : public engine::Component {
     // Set by the first controller that starts.
     static bool inicializado;
 
+    // Run settings of our own, given by the first scene: where the ad server is (none: ads are
+    // off), and the wall clock Time_now reads (empty: the system clock).
+    AdServerEndpoint adServer;
+    std::function<std::int64_t()> clock;
+
     // The ad events, raised with the live controller as sender.
     AdEvent<IncentivadoEventArgs> OnIncentivadoCargado;
     AdEvent<IncentivadoEventArgs> DarRecompensaIncentivado;
@@ -145,9 +152,9 @@ class PubliController : public engine::Component {
     // without a kind.
     void asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& ubicaciones);
 
-    // The device country and language through the device bridge; "00" when it fails.
-    static std::string getPaisAndroid();
-    static std::string getIdiomaAndroid();
+    // The device country and language through the runtime's device bridge; "00" when it fails.
+    std::string getPaisAndroid();
+    std::string getIdiomaAndroid();
 
     // ----- Adapter registry -----
 
@@ -178,7 +185,7 @@ class PubliController : public engine::Component {
     static void cargarSiguienteInter(int indice_inter);
     static void cargarSiguienteIncentivado(int indice_incentivado);
     void OcultarBanners();
-    // Whole seconds since 1970-01-01 00:00 UTC (the clock of AdServices), logged against the
+    // Whole seconds since 1970-01-01 00:00 UTC (the live controller's clock), logged against the
     // last interstitial that passed pacing.
     static std::int64_t Time_now();
 

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "ads/mediation/ad_services.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/json/json_document.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/net/url_encode.hpp"
@@ -42,17 +42,16 @@ std::string PubliController::direccionDatosApp(std::string_view baseUrl) const {
 }
 
 engine::Routine PubliController::leerDatosApp() {
-    const AdServices& services = AdServices::current();
-    if (!services.adServerUrl || !services.http) {
+    if (!adServer.url) {
         Log::warning(std::string(kFailure) + "no ad server in this run (ad server setting off)");
         co_return;
     }
     engine::HttpRequest request;
-    request.url = direccionDatosApp(*services.adServerUrl);
-    request.caFile = services.caFile;
+    request.url = direccionDatosApp(*adServer.url);
+    request.caFile = adServer.caFile;
     Log::info("aaa PubliController-165: Pidiendo los datos de la app: " + request.url);
     engine::Async<engine::HttpResponse> answer;
-    services.http->get(std::move(request), [answer](engine::HttpResponse response) mutable {
+    runtime().http().get(std::move(request), [answer](engine::HttpResponse response) mutable {
         answer.resolve(std::move(response));
     });
     engine::HttpResponse response = co_await answer;

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <limits>
 
-#include "ads/mediation/ad_services.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/game_object.hpp"
@@ -201,7 +200,7 @@ void PubliController::cargarSiguienteIncentivado(int indice_incentivado) {
 }
 
 bool PubliController::checkBanner() {
-    std::string active = engine::Runtime::exists() ? engine::Runtime::current().activeScene() : "";
+    std::string active = runtime().activeScene();
     std::vector<std::string> names = text::split(escenasConBanners, ',');
     Log::info("auxConBanner sceneName " + active);
     for (const std::string& name : names) {
@@ -256,11 +255,12 @@ void PubliController::ClickMoreApps(int i) {
 }
 
 std::int64_t PubliController::Time_now() {
-    const std::function<std::int64_t()>& clock = AdServices::current().clock;
-    std::int64_t now = clock ? clock()
-                             : std::chrono::duration_cast<std::chrono::seconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count();
+    const PubliController* live = publiController;
+    std::int64_t now = live && live->clock
+                           ? live->clock()
+                           : std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
     Log::info("aaa Tiempo desde ultimo inter: " + std::to_string(now - tiempo_ultimo_inter));
     return now;
 }

@@ -2,23 +2,22 @@
 
 #include <filesystem>
 
-#include "ads/mediation/ad_services.hpp"
 #include "adserver/server.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
-#include "engine/net/http_client.hpp"
 #include "engine/net/url_policy.hpp"
 
 namespace ads {
 
 using engine::Log;
 
-AdServerConnection::AdServerConnection(engine::Runtime& rt, AdServerSettingOptions options) {
+AdServerConnection::AdServerConnection(const std::filesystem::path& assetsDir,
+                                       AdServerSettingOptions options) {
     const std::string& setting = options.setting;
+    std::string baseUrl;
     if (setting == "off") {
         Log::info("ad server: off; this run has no ads");
     } else if (setting == "embedded") {
-        std::filesystem::path data = rt.options().assetsDir / "adserver";
+        std::filesystem::path data = assetsDir / "adserver";
         adserver::Server::Options o;
         o.dbPath = ":memory:";  // a fresh copy of the sample data on every run
         o.seedPath = (data / "seed.sql").string();
@@ -27,8 +26,8 @@ AdServerConnection::AdServerConnection(engine::Runtime& rt, AdServerSettingOptio
         server_ = std::make_unique<adserver::Server>(o);
         adserver::Server::StartResult started = server_->start();
         if (started.ok()) {
-            baseUrl_ = server_->baseUrl();
-            Log::info("ad server: embedded at " + baseUrl_);
+            baseUrl = server_->baseUrl();
+            Log::info("ad server: embedded at " + baseUrl);
         } else {
             Log::error("ad server: the embedded server did not start (" + started.error +
                        "); this run has no ads");
@@ -38,23 +37,15 @@ AdServerConnection::AdServerConnection(engine::Runtime& rt, AdServerSettingOptio
         engine::UrlCheck check = engine::checkUrl(setting);
         if (check.refusal)
             Log::warning("ad server: " + setting + " will be refused: " + *check.refusal);
-        baseUrl_ = setting;
-        Log::info("ad server: " + baseUrl_);
+        baseUrl = setting;
+        Log::info("ad server: " + baseUrl);
     }
-
-    AdServices services;
-    if (!baseUrl_.empty()) {
-        http_ = std::make_unique<engine::HttpClient>(rt.mainQueue());
-        services.http = http_.get();
-        services.adServerUrl = baseUrl_;
-        if (!options.caFile.empty()) services.caFile = options.caFile;
-    }
-    AdServices::install(std::move(services));
+    if (baseUrl.empty()) return;
+    endpoint_.url = baseUrl;
+    if (!options.caFile.empty()) endpoint_.caFile = options.caFile;
 }
 
 AdServerConnection::~AdServerConnection() {
-    AdServices::install({});
-    http_.reset();
     if (server_) server_->stop();
 }
 

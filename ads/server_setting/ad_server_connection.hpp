@@ -10,19 +10,18 @@
 //   an address  a real server, "https://host[:port][/base]" (plain http only to this machine;
 //               the HTTP client refuses anything else, and the step then fails).
 //
-// Create it after the runtime (creating a runtime resets the ad services) and before the first
-// scene starts; destroy it before the runtime (its client posts to the runtime's queue).
+// The first scene hands endpoint() to the mediation controller; keep the connection for the whole
+// run (an embedded server stops with it).
 
+#include <filesystem>
 #include <memory>
 #include <string>
+
+#include "ads/mediation/ad_server_endpoint.hpp"
 
 namespace adserver {
 class Server;
 }
-namespace engine {
-class HttpClient;
-class Runtime;
-}  // namespace engine
 
 namespace ads {
 
@@ -33,21 +32,21 @@ struct AdServerSettingOptions {
 
 class AdServerConnection {
   public:
-    // Starts what the setting needs and installs the ad services for `rt`. Never throws: a
-    // server that cannot start is logged and the run goes on without ads.
-    AdServerConnection(engine::Runtime& rt, AdServerSettingOptions options);
-    // Uninstalls the services, ends the client's transfers and stops an embedded server.
+    // Starts what the setting needs; an embedded server takes its sample data from the game's
+    // `assetsDir`. Never throws: a server that cannot start is logged and the run goes on
+    // without ads.
+    AdServerConnection(const std::filesystem::path& assetsDir, AdServerSettingOptions options);
+    // Stops an embedded server.
     ~AdServerConnection();
     AdServerConnection(const AdServerConnection&) = delete;
     AdServerConnection& operator=(const AdServerConnection&) = delete;
 
-    // The base address the ad layer requests from; empty when ads are off.
-    const std::string& baseUrl() const { return baseUrl_; }
+    // Where the ad layer's requests go; no address when ads are off.
+    const AdServerEndpoint& endpoint() const { return endpoint_; }
 
   private:
     std::unique_ptr<adserver::Server> server_;
-    std::unique_ptr<engine::HttpClient> http_;
-    std::string baseUrl_;
+    AdServerEndpoint endpoint_;
 };
 
 }  // namespace ads

@@ -16,6 +16,10 @@ void Component::setEnabled(bool enabled) {
         w.disableComponent(this);
 }
 
+Runtime& Component::runtime() const {
+    return object_->world().runtime();
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && !object_->destroyed() && object_->activeInHierarchy();
 }

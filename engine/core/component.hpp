@@ -15,6 +15,7 @@ namespace engine {
 
 class GameObject;
 class Collider;
+class Runtime;
 
 struct Contact {
     GameObject* other = nullptr;  // the object touched
@@ -41,6 +42,8 @@ class Component {
     virtual std::unique_ptr<Component> cloneComponent() const { return nullptr; }
 
     GameObject& gameObject() const { return *object_; }
+    // The run this component's object lives in: its services, scenes and clock.
+    Runtime& runtime() const;
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     // Enabled and on an object active in the hierarchy.

@@ -1,7 +1,6 @@
 #include "engine/core/log.hpp"
 
 #include <cstdio>
-#include <deque>
 
 namespace engine {
 namespace {
@@ -9,8 +8,6 @@ namespace {
 struct LogState {
     std::mutex mutex;
     Log::Sink sink;
-    std::deque<LogEntry> kept;
-    std::size_t limit = 20000;
 };
 
 LogState& state() {
@@ -43,12 +40,9 @@ std::string_view logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogEntry entry{level, std::string(text)};
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.sink) s.sink(entry);
-    s.kept.push_back(std::move(entry));
-    while (s.kept.size() > s.limit) s.kept.pop_front();
+    if (s.sink) s.sink(LogEntry{level, std::string(text)});
 }
 
 void Log::setSink(Sink sink) {
@@ -59,37 +53,6 @@ void Log::setSink(Sink sink) {
 
 void Log::toStandardError() {
     setSink(writeToStandardError);
-}
-
-std::vector<LogEntry> Log::entries() {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return {s.kept.begin(), s.kept.end()};
-}
-
-bool Log::contains(std::string_view fragment) {
-    return count(fragment) > 0;
-}
-
-std::size_t Log::count(std::string_view fragment) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    std::size_t n = 0;
-    for (const auto& e : s.kept)
-        if (e.text.find(fragment) != std::string::npos) ++n;
-    return n;
-}
-
-void Log::clear() {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.kept.clear();
-}
-
-void Log::setMemoryLimit(std::size_t entries) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.limit = entries;
 }
 
 }  // namespace engine

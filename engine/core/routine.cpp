@@ -5,17 +5,6 @@
 #include "engine/core/log.hpp"
 
 namespace engine {
-namespace {
-const Time kStoppedClock{};
-const Time* gClock = &kStoppedClock;
-}  // namespace
-
-const Time& routineClock() {
-    return *gClock;
-}
-void setRoutineClock(const Time* time) {
-    gClock = time ? time : &kStoppedClock;
-}
 
 RoutineScheduler::~RoutineScheduler() {
     stopEverything();
@@ -24,6 +13,7 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::start(Component* owner, Routine routine, std::string name) {
     Routine::Handle h = routine.release();
     if (!h) return {};
+    h.promise().clock = &time_;
     auto entry = std::make_unique<Entry>(Entry{nextId_++, owner, std::move(name), h});
     Entry& e = *entry;
     entries_.push_back(std::move(entry));

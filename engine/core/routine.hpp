@@ -38,6 +38,7 @@ class Routine {
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
+        const Time* clock = nullptr;  // the running scheduler's, set before the first resume
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -77,39 +78,43 @@ struct RoutineHandle {
     friend bool operator==(const RoutineHandle&, const RoutineHandle&) = default;
 };
 
-// The clock the awaitables read when a routine suspends; set by the runtime that owns them.
-const Time& routineClock();
-void setRoutineClock(const Time* time);
-
 namespace detail {
+// What a routine waits for. The deadline of a timed wait is taken at suspension from the clock of
+// the scheduler that runs the routine, so every runtime's routines keep their own time.
 struct WaitAwaitable {
-    WaitState state;
+    WaitKind kind = WaitKind::NextFrame;
+    double seconds = 0;
+    std::function<bool()> condition;
+
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) {
-        state.frame = routineClock().frameCount;
-        h.promise().wait = std::move(state);
+        const Time& clock = *h.promise().clock;
+        WaitState& wait = h.promise().wait;
+        wait.kind = kind;
+        wait.frame = clock.frameCount;
+        wait.until = kind == WaitKind::ScaledSeconds     ? clock.time + seconds
+                     : kind == WaitKind::UnscaledSeconds ? clock.unscaledTime + seconds
+                                                         : 0;
+        wait.condition = std::move(condition);
     }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
 
 inline detail::WaitAwaitable nextFrame() {
-    return {{.kind = WaitKind::NextFrame, .condition = {}}};
+    return {.kind = WaitKind::NextFrame, .seconds = 0, .condition = {}};
 }
 inline detail::WaitAwaitable endOfFrame() {
-    return {{.kind = WaitKind::EndOfFrame, .condition = {}}};
+    return {.kind = WaitKind::EndOfFrame, .seconds = 0, .condition = {}};
 }
 inline detail::WaitAwaitable waitSeconds(double seconds) {
-    return {
-        {.kind = WaitKind::ScaledSeconds, .until = routineClock().time + seconds, .condition = {}}};
+    return {.kind = WaitKind::ScaledSeconds, .seconds = seconds, .condition = {}};
 }
 inline detail::WaitAwaitable waitSecondsRealtime(double seconds) {
-    return {{.kind = WaitKind::UnscaledSeconds,
-             .until = routineClock().unscaledTime + seconds,
-             .condition = {}}};
+    return {.kind = WaitKind::UnscaledSeconds, .seconds = seconds, .condition = {}};
 }
 inline detail::WaitAwaitable waitUntil(std::function<bool()> condition) {
-    return {{WaitKind::Until, 0, 0, std::move(condition)}};
+    return {.kind = WaitKind::Until, .seconds = 0, .condition = std::move(condition)};
 }
 
 // A value delivered later on the main thread (an HTTP response, an SDK answer). A routine awaits
@@ -124,7 +129,7 @@ class Async {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) {
         auto s = state_;
-        h.promise().wait = {WaitKind::Until, 0, routineClock().frameCount,
+        h.promise().wait = {WaitKind::Until, 0, h.promise().clock->frameCount,
                             [s] { return s->value.has_value(); }};
     }
     T await_resume() { return std::move(*state_->value); }

@@ -1,9 +1,11 @@
 #include "engine/core/runtime.hpp"
 
+#include <stdexcept>
+
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
-#include "engine/input/device.hpp"
 #include "engine/input/input.hpp"
+#include "engine/net/http_client.hpp"
 #include "engine/overlay/event_system.hpp"
 #include "engine/overlay/layout.hpp"
 #include "engine/physics/physics.hpp"
@@ -14,11 +16,21 @@
 namespace engine {
 namespace {
 
-Runtime* gCurrent = nullptr;
-
 std::vector<std::function<void()>>& resets() {
     static std::vector<std::function<void()>> r;
     return r;
+}
+
+const Platform& checked(const Platform& platform) {
+    const char* missing = !platform.device         ? "device"
+                          : !platform.mixer        ? "mixer"
+                          : !platform.clipboard    ? "clipboard"
+                          : !platform.urlOpener    ? "URL opener"
+                          : !platform.deviceBridge ? "device bridge"
+                                                   : nullptr;
+    if (missing)
+        throw std::invalid_argument(std::string("runtime: the platform has no ") + missing);
+    return platform;
 }
 
 }  // namespace
@@ -31,47 +43,29 @@ void ClassReset::resetAll() {
     for (auto& r : resets()) r();
 }
 
-Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
-    previous_ = gCurrent;
-    gCurrent = this;
+Runtime::Runtime(const Platform& platform, RuntimeOptions options)
+    : platform_(checked(platform)), options_(std::move(options)) {
     ClassReset::resetAll();
-    if (!options_.device) ownedDevice_ = std::make_unique<Device>();
-    if (!options_.mixer) ownedMixer_ = std::make_unique<RecordingMixer>();
-    device_ = options_.device ? options_.device : ownedDevice_.get();
-    mixer_ = options_.mixer ? options_.mixer : ownedMixer_.get();
     settings_ = std::make_unique<SettingsStore>(
         options_.dataDir.empty() ? std::filesystem::path{} : options_.dataDir / "settings.txt");
     resources_ = std::make_unique<ResourceStore>(options_.assetsDir);
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<PhysicsWorld>();
-    world_ = std::make_unique<World>(time_);
+    world_ = std::make_unique<World>(*this);
     tweens_ = std::make_unique<Tweens>(*world_);
     events_ = std::make_unique<EventSystem>();
-    installServices(this);
 }
 
 Runtime::~Runtime() {
     settings_->flush();
-    world_.reset();
-    tweens_.reset();
-    physics_.reset();
-    installServices(nullptr);
-    gCurrent = previous_;
-    installServices(gCurrent);
+    // Components leave while every service they may call on the way out is still there.
+    world_->destroyEverything();
+    http_.reset();
 }
 
-void Runtime::installServices(Runtime* rt) {
-    setCurrentPhysicsWorld(rt ? rt->physics_.get() : nullptr);
-    setCurrentAudioMixer(rt ? rt->mixer_ : nullptr);
-    setRoutineClock(rt ? &rt->time_ : nullptr);
-    setCurrentTweens(rt ? rt->tweens_.get() : nullptr);
-}
-
-Runtime& Runtime::current() {
-    return *gCurrent;
-}
-bool Runtime::exists() {
-    return gCurrent != nullptr;
+HttpClient& Runtime::http() {
+    if (!http_) http_ = std::make_unique<HttpClient>(mainQueue_);
+    return *http_;
 }
 
 const Runtime::SceneBuilder* Runtime::findScene(std::string_view name) const {
@@ -153,7 +147,7 @@ void Runtime::frame(double realSeconds) {
     time_.unscaledTime += realSeconds;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
-    mixer_->advance(realSeconds);
+    platform_.mixer->advance(realSeconds);
 
     // 1. input
     input_->beginFrame();

@@ -1,8 +1,10 @@
 #pragma once
-// One run of the game: the world of objects and every engine service, the registered scenes and
-// the frame loop. Exactly one runtime is current at a time; game code reaches the services
-// through Runtime::current(). Creating a runtime resets every class-wide value registered with
-// ClassReset, so each run (a test, an autopilot run) starts from the initial values.
+// One run of the game: the world of objects, the engine's services, the platform it runs on, the
+// registered scenes and the frame loop. Components reach every service through their object's
+// runtime (Component::runtime()), never through a process-wide pointer, so several runtimes may
+// live in one process without meeting. Creating a runtime resets every class-wide value
+// registered with ClassReset, so each run (a test, an autopilot run) starts from the initial
+// values.
 //
 // Frame order: input; main-thread tasks; fixed steps (fixedUpdate, physics, contact and trigger
 // callbacks); starts, updates and tweens; routines; layout and draw; end-of-frame routines;
@@ -16,25 +18,28 @@
 #include <vector>
 
 #include "engine/core/main_thread_queue.hpp"
+#include "engine/core/platform.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
 
 class AudioMixer;
+class Clipboard;
 class Device;
+class DeviceBridge;
 class EventSystem;
+class HttpClient;
 class Input;
 class PhysicsWorld;
 class ResourceStore;
 class SettingsStore;
 class Tweens;
+class UrlOpener;
 
 struct RuntimeOptions {
     std::filesystem::path dataDir;    // settings live here; empty keeps them in memory
     std::filesystem::path assetsDir;  // read-only game data
-    Device* device = nullptr;         // platform services; none: an in-memory device
-    AudioMixer* mixer = nullptr;      // none: a recording mixer
 };
 
 // Registers how to put a class's class-wide values back to their initial state.
@@ -49,26 +54,33 @@ class Runtime {
     using SceneBuilder = std::function<void(Runtime&)>;
     using SceneLoadedHandler = std::function<void(const std::string& sceneName)>;
 
-    explicit Runtime(RuntimeOptions options);
+    // Every service of `platform` must be given (std::invalid_argument otherwise); none is owned.
+    Runtime(const Platform& platform, RuntimeOptions options);
     // Flushes unsaved settings: a normal exit keeps everything written.
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    static Runtime& current();
-    static bool exists();
-
     World& world() { return *world_; }
     Time& time() { return time_; }
+    const Time& time() const { return time_; }
     Input& input() { return *input_; }
-    Device& device() { return *device_; }
-    AudioMixer& mixer() { return *mixer_; }
     PhysicsWorld& physics() { return *physics_; }
     SettingsStore& settings() { return *settings_; }
     ResourceStore& resources() { return *resources_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
     Tweens& tweens() { return *tweens_; }
+    // The run's HTTP client, started on first use; its completions run from mainQueue().
+    HttpClient& http();
     const RuntimeOptions& options() const { return options_; }
+
+    // The platform's services.
+    Device& device() { return *platform_.device; }
+    const Device& device() const { return *platform_.device; }
+    AudioMixer& mixer() { return *platform_.mixer; }
+    Clipboard& clipboard() { return *platform_.clipboard; }
+    UrlOpener& urlOpener() { return *platform_.urlOpener; }
+    DeviceBridge& deviceBridge() { return *platform_.deviceBridge; }
 
     // Scenes, registered by name and loaded by name.
     void registerScene(std::string name, SceneBuilder build);
@@ -92,19 +104,13 @@ class Runtime {
     void setSceneBuildHook(std::function<void()> hook) { sceneBuild_ = std::move(hook); }
 
   private:
-    // Points the engine's current physics world, mixer, routine clock and tweens at `rt` (none
-    // when null).
-    static void installServices(Runtime* rt);
     const SceneBuilder* findScene(std::string_view name) const;
     void replaceScene(const std::string& name);
 
+    Platform platform_;
     RuntimeOptions options_;
     Time time_;
     MainThreadQueue mainQueue_;
-    std::unique_ptr<Device> ownedDevice_;
-    std::unique_ptr<AudioMixer> ownedMixer_;
-    Device* device_;
-    AudioMixer* mixer_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<ResourceStore> resources_;
     std::unique_ptr<Input> input_;
@@ -112,6 +118,7 @@ class Runtime {
     std::unique_ptr<World> world_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<HttpClient> http_;
 
     std::vector<std::pair<std::string, SceneBuilder>> scenes_;
     std::string activeScene_;
@@ -122,7 +129,6 @@ class Runtime {
     double fixedAccumulator_ = 0;
     std::function<void(double)> draw_;
     std::function<void()> sceneBuild_;
-    Runtime* previous_ = nullptr;
 };
 
 }  // namespace engine

@@ -4,12 +4,18 @@
 #include <exception>
 
 #include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
 
 namespace engine {
 
-World::World(const Time& time) : time_(time), routines_(time) {}
+World::World(Runtime& runtime)
+    : runtime_(runtime), time_(runtime.time()), routines_(runtime.time()) {}
 
 World::~World() {
+    destroyEverything();
+}
+
+void World::destroyEverything() {
     routines_.stopEverything();
     // Tear down children before parents so onDestroy sees a consistent tree.
     for (auto it = creationOrder_.rbegin(); it != creationOrder_.rend(); ++it) {
@@ -20,8 +26,21 @@ World::~World() {
             invoke(c.get(), "onDestroy", [](Component* c) { c->onDestroy(); });
         }
     }
-    for (auto it = creationOrder_.rbegin(); it != creationOrder_.rend(); ++it)
-        slots_[*it].object.reset();
+    for (auto it = creationOrder_.rbegin(); it != creationOrder_.rend(); ++it) {
+        Slot& s = slots_[*it];
+        if (!s.object) continue;
+        s.object.reset();
+        ++s.generation;  // handles kept anywhere read as none from now on
+        freeSlots_.push_back(*it);
+    }
+    freeSlots_.insert(freeSlots_.end(), releasedSlots_.begin(), releasedSlots_.end());
+    releasedSlots_.clear();
+    creationOrder_.clear();
+    batch_.clear();
+    pendingStart_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    destroyQueue_.clear();
 }
 
 void World::logHookFailure(Component* c, const char* hookName, const char* what) {

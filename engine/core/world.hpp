@@ -1,7 +1,8 @@
 #pragma once
 // The World holds every live object and drives their lifecycle: creation and waking, the
 // per-frame update lists, deferred destruction and the routines they own. Objects are kept in
-// slots with generations, so handles to destroyed objects read as none.
+// slots with generations, so handles to destroyed objects read as none. A world belongs to one
+// Runtime, through which its objects' components reach every service.
 
 #include <functional>
 #include <memory>
@@ -17,9 +18,11 @@
 
 namespace engine {
 
+class Runtime;
+
 class World {
   public:
-    explicit World(const Time& time);
+    explicit World(Runtime& runtime);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -58,8 +61,12 @@ class World {
     void flushDestroyed();
     // Destroys every object not marked to survive (a scene change). Immediate.
     void clearScene();
+    // The end of the run: stops every routine and destroys every object at once, children
+    // before parents. The runtime calls it while its services are all still there.
+    void destroyEverything();
 
     RoutineScheduler& routines() { return routines_; }
+    Runtime& runtime() const { return runtime_; }
     const Time& time() const { return time_; }
 
     // Runs one engine callback; an exception aborts only that callback and is logged.
@@ -93,6 +100,7 @@ class World {
     template <typename Fn>
     void forEachInCreationOrder(Fn&& fn) const;
 
+    Runtime& runtime_;
     const Time& time_;
     RoutineScheduler routines_;
     std::vector<Slot> slots_;

@@ -7,12 +7,11 @@
 #include <unordered_map>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
 namespace {
-
-PhysicsWorld* gCurrent = nullptr;
 
 // Rolling contacts flicker around zero distance; a small threshold keeps them steady.
 constexpr float kContactDistance = 0.01f;
@@ -38,11 +37,8 @@ Pair ordered(Collider* a, Collider* b) {
 
 }  // namespace
 
-PhysicsWorld& physicsWorld() {
-    return *gCurrent;
-}
-void setCurrentPhysicsWorld(PhysicsWorld* world) {
-    gCurrent = world;
+PhysicsWorld& physicsOf(const Component& c) {
+    return c.runtime().physics();
 }
 
 struct PhysicsWorld::Impl {
@@ -77,7 +73,6 @@ PhysicsWorld::~PhysicsWorld() {
         impl_->world.removeCollisionObject(body.object.get());
         collider->body_ = nullptr;
     }
-    if (gCurrent == this) gCurrent = nullptr;
 }
 
 void PhysicsWorld::setGravity(const Vec3& g) {
@@ -270,29 +265,28 @@ std::unique_ptr<btCollisionShape> SphereCollider::makeShape() const {
 }
 
 void Collider::onEnable() {
-    physicsWorld().rebuild(*this);
+    physicsOf(*this).rebuild(*this);
 }
 void Collider::onDisable() {
-    physicsWorld().remove(*this);
+    physicsOf(*this).remove(*this);
 }
 void Collider::onDestroy() {
-    if (gCurrent) gCurrent->remove(*this);
+    physicsOf(*this).remove(*this);
 }
 
 btRigidBody* Rigidbody::body() const {
-    if (!collider_ && gCurrent) gCurrent->buildPending();
+    if (!collider_) physicsOf(*this).buildPending();
     return collider_ ? btRigidBody::upcast(collider_->body()) : nullptr;
 }
 
 void Rigidbody::onEnable() {
     for (Collider* c : gameObject().getComponents<Collider>())
-        if (c->isActiveAndEnabled()) physicsWorld().rebuild(*c);
+        if (c->isActiveAndEnabled()) physicsOf(*this).rebuild(*c);
 }
 
 void Rigidbody::onDisable() {
-    if (!gCurrent) return;
     for (Collider* c : gameObject().getComponents<Collider>())
-        if (c->isActiveAndEnabled()) gCurrent->rebuild(*c);
+        if (c->isActiveAndEnabled()) physicsOf(*this).rebuild(*c);
 }
 
 void Rigidbody::addForce(const Vec3& force) {

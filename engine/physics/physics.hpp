@@ -94,7 +94,7 @@ class Rigidbody : public Component {
     Collider* collider_ = nullptr;  // the collider whose body this is, once built
 };
 
-// The simulation; one per runtime.
+// The simulation; one per runtime, reached by colliders and bodies through their runtime.
 class PhysicsWorld {
   public:
     PhysicsWorld();
@@ -121,8 +121,5 @@ class PhysicsWorld {
     void dispatchEvents();
     std::unique_ptr<Impl> impl_;
 };
-
-PhysicsWorld& physicsWorld();  // the current runtime's
-void setCurrentPhysicsWorld(PhysicsWorld* world);
 
 }  // namespace engine

@@ -8,8 +8,6 @@
 
 namespace engine {
 namespace {
-Tweens* gTweens = nullptr;
-
 float currentX(const GameObject& o, bool local) {
     return local ? o.localPosition().x : o.position().x;
 }
@@ -26,13 +24,6 @@ void setX(GameObject& o, bool local, float x) {
     }
 }
 }  // namespace
-
-Tweens& tweens() {
-    return *gTweens;
-}
-void setCurrentTweens(Tweens* t) {
-    gTweens = t;
-}
 
 float ease(Ease curve, float p) {
     p = std::clamp(p, 0.0f, 1.0f);

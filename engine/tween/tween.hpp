@@ -30,6 +30,7 @@ struct MoveTo {
 
 class World;
 
+// The runtime's running tweens (Runtime::tweens()).
 class Tweens {
   public:
     explicit Tweens(World& world) : world_(world) {}
@@ -51,8 +52,5 @@ class Tweens {
     World& world_;
     std::vector<Active> active_;
 };
-
-Tweens& tweens();  // the current runtime's
-void setCurrentTweens(Tweens* t);
 
 }  // namespace engine

@@ -11,7 +11,7 @@ void ActivarEnTiempo::start() {
 }
 
 engine::Routine ActivarEnTiempo::Activar() {
-    auto& settings = engine::Runtime::current().settings();
+    auto& settings = runtime().settings();
     if (settings.getInt(keys::FirstTime, 0) != 0) co_return;
     for (auto& b : botones)
         if (b) b->interactable = false;

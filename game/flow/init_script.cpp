@@ -7,7 +7,7 @@
 namespace game {
 
 void initScript::start() {
-    auto& rt = engine::Runtime::current();
+    auto& rt = runtime();
     rt.settings().setInt(keys::FirstTime, 0);
     rt.settings().flush();
     rt.loadScene(scenes::Splash);

@@ -22,14 +22,15 @@ namespace {
 const Color kPanel{0.05f, 0.07f, 0.14f, 0.94f};
 }  // namespace
 
-void registerScenes(engine::Runtime& rt) {
-    rt.registerScene(scenes::First, buildFirstScene);
+void registerScenes(engine::Runtime& rt, SceneSettings settings) {
+    rt.registerScene(scenes::First,
+                     [settings](engine::Runtime& r) { buildFirstScene(r, settings); });
     rt.registerScene(scenes::Splash, buildSplashScene);
     rt.registerScene(scenes::Levels, buildLevelsScene);
     rt.registerScene(scenes::Game, buildGameScene);
 }
 
-void buildFirstScene(engine::Runtime& rt) {
+void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
     rt.world().createObject("initScript")->addComponent<initScript>();
 
     // The mediation controller lives from here to the end of the run. Its built-in placements
@@ -37,6 +38,7 @@ void buildFirstScene(engine::Runtime& rt) {
     // the configuration arrives; the banner shows on the menus, and interstitials come between
     // the level menu and the rest, never while starting a level or the run.
     auto* publi = rt.world().createObject("PubliController")->addComponent<ads::PubliController>();
+    publi->adServer = settings.adServer;
     publi->idApp = 1;
     publi->versionApp = std::string("1");  // the release the server knows
     publi->ordenPorDefectoBanners = {"Admob-Nuestra"};
@@ -52,6 +54,7 @@ void buildFirstScene(engine::Runtime& rt) {
 }
 
 void buildSplashScene(engine::Runtime& rt) {
+    const Localized localized(rt.device());
     auto& w = rt.world();
     float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
     engine::GameObject* canvas = ov::canvas(w, "CanvasSplash");

@@ -6,7 +6,7 @@
 namespace game {
 
 void splashController::OnClick(int) {
-    engine::Runtime::current().loadScene(scenes::Levels);
+    runtime().loadScene(scenes::Levels);
 }
 
 void splashController::OpenCloseSettingsPanel() {

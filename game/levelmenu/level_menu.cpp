@@ -27,17 +27,17 @@ engine::Text* numberLabel(GameObject& button) {
 
 void LevelMenu::start() {
     initView();
-    mainContainer = engine::Runtime::current().world().find("mainContainer");
+    mainContainer = runtime().world().find("mainContainer");
     GameObject* strip = engine::require(mainContainer.get(), "mainContainer");
     groups.clear();
     for (std::size_t k = 0; k < strip->childCount(); ++k) groups.push_back(strip->child(k));
-    int passed = engine::Runtime::current().settings().getInt(keys::LevelPassed, 0);
+    int passed = runtime().settings().getInt(keys::LevelPassed, 0);
     // With every level won the page after the last would be asked for: open the last one.
     initPageLevel(std::clamp(passed / perpage, 0, pages));
 }
 
 void LevelMenu::initView() {
-    auto& rt = engine::Runtime::current();
+    auto& rt = runtime();
     auto& world = rt.world();
     if (perpage < 1) {
         engine::Log::error("LevelMenu: perpage must be at least 1; using 1");
@@ -105,7 +105,7 @@ void LevelMenu::slideTo(int p) {
     request.onCompleteAction = [self] {
         if (self) self->dotclicked();
     };
-    engine::tweens().moveTo(*strip, std::move(request));
+    runtime().tweens().moveTo(*strip, std::move(request));
 }
 
 void LevelMenu::GoRight() {
@@ -154,7 +154,7 @@ void LevelMenu::swipePage(float force) {
     GameObject* current =
         page >= 0 && page < int(groups.size()) ? groups[std::size_t(page)].get() : nullptr;
     const float X = engine::require(current, "the current page container")->position().x;
-    const int screenWidth = engine::Runtime::current().device().screenWidth();
+    const int screenWidth = runtime().device().screenWidth();
     if (std::abs(force) < 1) {
         if (X < float(screenWidth / 4))
             goForward();
@@ -181,7 +181,7 @@ engine::Routine LevelMenu::swiped() {
 
 void LevelMenu::clickLevel(GameObject* button) {
     if (isMoving || !button) return;
-    auto& rt = engine::Runtime::current();
+    auto& rt = runtime();
     int number = 0;
     if (auto* label = numberLabel(*button)) {
         const std::string& t = label->text;
@@ -193,7 +193,7 @@ void LevelMenu::clickLevel(GameObject* button) {
 }
 
 void LevelMenu::continueLevel() {
-    auto& rt = engine::Runtime::current();
+    auto& rt = runtime();
     int passed = rt.settings().getInt(keys::LevelPassed, 0);
     // With nothing won yet the smallest of the two is 0, a level that does not exist: start at
     // the first level instead.
@@ -202,13 +202,13 @@ void LevelMenu::continueLevel() {
 }
 
 void LevelMenu::loadGameScene() {
-    engine::Runtime::current().loadScene(scenes::Game);
+    runtime().loadScene(scenes::Game);
 }
 void LevelMenu::loadMainScene() {
-    engine::Runtime::current().loadScene(scenes::Splash);
+    runtime().loadScene(scenes::Splash);
 }
 void LevelMenu::backToSplash() {
-    engine::Runtime::current().loadScene(scenes::Splash);
+    runtime().loadScene(scenes::Splash);
 }
 void LevelMenu::debugtext(const std::string&) {}
 

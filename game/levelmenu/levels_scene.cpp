@@ -19,6 +19,7 @@ constexpr float kSpacing = 18;
 }  // namespace
 
 void buildLevelsScene(engine::Runtime& rt) {
+    const Localized localized(rt.device());
     auto& w = rt.world();
     float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
 

@@ -12,12 +12,12 @@ using engine::TouchPhase;
 using engine::Vec3;
 
 void SwipeHandler::start() {
-    engine::GameObject* menu = engine::Runtime::current().world().find("CanvasNiveles");
+    engine::GameObject* menu = runtime().world().find("CanvasNiveles");
     levelMenu = engine::require(menu, "CanvasNiveles")->getComponent<LevelMenu>();
 }
 
 void SwipeHandler::update() {
-    auto& rt = engine::Runtime::current();
+    auto& rt = runtime();
     const auto& input = rt.input();
     if (input.touchCount() == 0) return;
     const engine::Touch& touch = input.touch(0);

@@ -1,6 +1,7 @@
 #include "game/maze/audio_fade_out.hpp"
 
 #include "engine/core/ref.hpp"
+#include "engine/core/runtime.hpp"
 
 namespace game {
 
@@ -10,7 +11,7 @@ engine::Routine AudioFadeOut::FadeOut(engine::AudioSource* audioSource, float fa
     const float startVolume = source->volume();
     while (source && source->volume() > 0) {
         float step =
-            fadeTime > 0 ? startVolume * engine::routineClock().delta() / fadeTime : startVolume;
+            fadeTime > 0 ? startVolume * source->runtime().time().delta() / fadeTime : startVolume;
         source->setVolume(source->volume() - step);
         co_await engine::nextFrame();
     }

@@ -32,7 +32,7 @@ engine::Vec2 sub(engine::Vec2 a, engine::Vec2 b) {
 bool Autopilot::plan(PlayerInteraction& player) {
     waypoints_.clear();
     next_ = 0;
-    auto& rt = engine::Runtime::current();
+    auto& rt = player.runtime();
     auto maze = rt.resources().loadTemplate(levelTemplatePath(player.level));
     if (!maze) return false;
     maze::LevelPlan plan = maze::planLevel(*maze);

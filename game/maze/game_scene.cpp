@@ -44,6 +44,7 @@ engine::AudioSource* addSource(engine::GameObject* o, const char* clip, float vo
 }  // namespace
 
 void buildGameScene(engine::Runtime& rt) {
+    const Localized localized(rt.device());
     auto& w = rt.world();
     float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
 

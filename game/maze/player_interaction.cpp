@@ -21,7 +21,7 @@ std::string levelTemplatePath(int level) {
 }
 
 void PlayerInteraction::start() {
-    auto& rt = engine::Runtime::current();
+    auto& rt = runtime();
     engine::GameObject& ball = gameObject();
 
     level = rt.settings().getInt(keys::clevel, 1);
@@ -59,7 +59,7 @@ void PlayerInteraction::start() {
 }
 
 void PlayerInteraction::loadMaze() {
-    auto& rt = engine::Runtime::current();
+    auto& rt = runtime();
     auto maze = rt.resources().loadTemplate(levelTemplatePath(level));
     if (!maze) {
         engine::Log::warning("No se ha instanciado el prefab del laberinto.");
@@ -89,7 +89,7 @@ void PlayerInteraction::showMode() {
 }
 
 void PlayerInteraction::update() {
-    auto& rt = engine::Runtime::current();
+    auto& rt = runtime();
     if (rt.input().backKeyDown()) rt.loadScene(scenes::Levels);
 
     rt.device().setSleepTimeout(engine::Device::kNeverSleep);
@@ -107,7 +107,7 @@ void PlayerInteraction::update() {
 
 engine::Routine PlayerInteraction::nextLevel() {
     co_await engine::waitSeconds(2);
-    auto& rt = engine::Runtime::current();
+    auto& rt = runtime();
     rt.settings().setInt(keys::clevel, level + 1);
     rt.loadScene(scenes::Game);
 }
@@ -124,7 +124,7 @@ void PlayerInteraction::push() {
         float h = js ? js->horizontal() : 0, v = js ? js->vertical() : 0;
         force = {h * speed * 0.5f, 0, v * speed * 0.5f};
     } else {
-        const Vec3& a = engine::Runtime::current().input().acceleration();
+        const Vec3& a = runtime().input().acceleration();
         force = {a.x * speed, 0, a.y * speed};
     }
     rb->addForce(force);
@@ -180,31 +180,31 @@ engine::Routine PlayerInteraction::shrink(Vec3 endScale, float duration) {
         gameObject().setLocalScale(Vec3::lerp(startScale, endScale, f));
         gameObject().setPosition(Vec3::lerp(gameObject().position(), posFin, f));
         co_await engine::nextFrame();
-        t += engine::routineClock().delta();
+        t += runtime().time().delta();
     }
     gameObject().setLocalScale(endScale);
 }
 
 engine::Routine PlayerInteraction::winRoutine(float delay) {
     co_await engine::waitSeconds(delay);
-    auto& settings = engine::Runtime::current().settings();
+    auto& settings = runtime().settings();
     if (settings.getInt(keys::LevelPassed, 0) < level) settings.setInt(keys::LevelPassed, level);
     nivelganado = true;
 }
 
 void PlayerInteraction::Volver() {
-    engine::Runtime::current().loadScene(scenes::Levels);
+    runtime().loadScene(scenes::Levels);
 }
 
 void PlayerInteraction::BotonAcelerometro() {
     modoJuego = 0;
-    engine::Runtime::current().settings().setInt(keys::modoJuego, 0);
+    runtime().settings().setInt(keys::modoJuego, 0);
     showMode();
 }
 
 void PlayerInteraction::BotonJoyStick() {
     modoJuego = 1;
-    engine::Runtime::current().settings().setInt(keys::modoJuego, 1);
+    runtime().settings().setInt(keys::modoJuego, 1);
     showMode();
 }
 

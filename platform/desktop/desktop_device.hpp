@@ -1,8 +1,7 @@
 #pragma once
-// The engine's Device on a desktop: the window's size as the screen, SDL's preferred locale as
-// the system language (unless one was given on the command line), SDL's clipboard and URL
-// opener, and the never-sleep setting as disabling the screen saver. Everything asked of it is
-// also recorded by the base class, as the headless device does, so tests can read it.
+// The engine's device services on a desktop: the window's size as the screen, SDL's preferred
+// locale as the device locale (unless one was given on the command line), SDL's clipboard and
+// URL opener, and the never-sleep setting as disabling the screen saver.
 
 #include <string>
 #include <string_view>
@@ -11,7 +10,7 @@
 
 namespace desktop {
 
-class DesktopDevice : public engine::Device {
+class DesktopDevice : public engine::Device, public engine::Clipboard, public engine::UrlOpener {
   public:
     struct Options {
         std::string locale;    // from the command line; empty: the system's
@@ -20,18 +19,31 @@ class DesktopDevice : public engine::Device {
 
     explicit DesktopDevice(const Options& options);
 
+    int screenWidth() const override { return width_; }
+    int screenHeight() const override { return height_; }
+    // The platform reports the window's size here.
+    void setScreenSize(int width, int height);
+
     void setSleepTimeout(int timeout) override;
-    void setClipboard(const std::string& text) override;
-    std::string clipboard() const override;
-    void openUrl(const std::string& url) override;
+    int sleepTimeout() const { return sleepTimeout_; }
+
+    std::string locale() const override { return locale_; }
+
+    // Without a system clipboard (no video subsystem) the text is kept here instead.
+    void setText(const std::string& text) override;
+    std::string text() const override;
+
+    void open(const std::string& url) override;
 
   private:
+    int width_ = 540;
+    int height_ = 960;
+    int sleepTimeout_ = 0;
+    std::string locale_;
+    std::string clipboard_;
     bool openUrls_;
 };
 
-// "es-ES.UTF-8", "es_ES@euro" or "ES_es" as "es_ES"; "es" stays "es"; "" when it names no
-// language (empty, "C", "POSIX", odd characters).
-std::string normalizeLocale(std::string_view locale);
 // The first of these that names a language: the command line's, SDL's preferred one, the
 // process's; English when none does.
 std::string chooseLocale(std::string_view commandLine, std::string_view preferred,

@@ -155,7 +155,7 @@ engine::VoiceId SilentMixer::play(const std::string& clip, float volume, bool lo
         setClipLength(clip, seconds);
         known_.insert(clip);
     }
-    return RecordingMixer::play(clip, volume, loop);
+    return headless::RecordingMixer::play(clip, volume, loop);
 }
 
 std::unique_ptr<engine::AudioMixer> openMixer(const std::filesystem::path& soundsDir, bool wanted) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
+#include "platform/headless/recording_mixer.hpp"
 
 namespace desktop {
 
@@ -44,9 +45,9 @@ class DesktopMixer : public engine::AudioMixer {
     engine::VoiceId next_ = 1;
 };
 
-// The mixer when no sound can be heard: records like the headless one and keeps each voice
+// The mixer when no sound can be heard: the headless one, keeping each voice
 // "playing" for its clip's length read from the file, so the game's timing stays the same.
-class SilentMixer : public engine::RecordingMixer {
+class SilentMixer : public headless::RecordingMixer {
   public:
     explicit SilentMixer(std::filesystem::path soundsDir);
     engine::VoiceId play(const std::string& clip, float volume, bool loop) override;

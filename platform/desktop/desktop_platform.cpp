@@ -39,6 +39,14 @@ void setWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
 DesktopPlatform::DesktopPlatform(const DesktopOptions& options)
     : options_(options), device_({options.locale, options.openUrls}) {}
 
+engine::Platform DesktopPlatform::services(engine::DeviceBridge& bridge) {
+    return {.device = &device_,
+            .mixer = mixer_.get(),
+            .clipboard = &device_,
+            .urlOpener = &device_,
+            .deviceBridge = &bridge};
+}
+
 std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& options) {
     // Hints go in before SDL starts: the game decides when the screen may sleep, and a touch
     // must not also arrive as a made-up mouse click.

@@ -1,16 +1,16 @@
 #pragma once
 // The game in a desktop window: SDL2 for the window, input and audio, OpenGL 3.3 core (or GLES
-// 3.0) for drawing. app/main.cpp creates the platform, builds an engine::Runtime on its device
-// and mixer, loads the first scene and calls run():
+// 3.0) for drawing. app/main.cpp creates the platform, builds an engine::Runtime on its
+// services, loads the first scene and calls run():
 //
 //   auto platform = desktop::DesktopPlatform::create(options);   // null: no display or GL
-//   engine::Runtime rt({.dataDir = ..., .assetsDir = ..., .device = &platform->device(),
-//                       .mixer = &platform->mixer()});
-//   game::registerScenes(rt);
+//   sdk::LocaleDeviceBridge bridge(platform->device());
+//   engine::Runtime rt(platform->services(bridge), {dataDir, assetsDir});
+//   game::registerScenes(rt, ...);
 //   rt.loadSceneNow(first);
 //   return platform->run(rt);
 //
-// The runtime must not outlive the platform's device and mixer (declare it after the platform).
+// The runtime must not outlive the platform (declare it after the platform).
 //
 // Each frame: SDL events become touches (mouse and touch screens), the tilt reading (keys,
 // stick, a gamepad's accelerometer) and the back key (Escape, Backspace, a gamepad's back
@@ -23,7 +23,7 @@
 #include <string>
 
 #include "engine/audio/audio.hpp"
-#include "engine/input/device.hpp"
+#include "engine/core/platform.hpp"
 #include "platform/desktop/desktop_device.hpp"
 #include "platform/desktop/gamepads.hpp"
 #include "platform/desktop/overlay_viewport.hpp"
@@ -71,8 +71,11 @@ class DesktopPlatform {
     DesktopPlatform(const DesktopPlatform&) = delete;
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
-    engine::Device& device() { return device_; }
+    DesktopDevice& device() { return device_; }
     engine::AudioMixer& mixer() { return *mixer_; }
+    // The window's device, clipboard, URL opener and mixer, with the device bridge the build
+    // chose (which must outlive the runtime too).
+    engine::Platform services(engine::DeviceBridge& bridge);
 
     // The frame loop until the window closes (or `frames` frames, then the screenshot).
     // Returns the process exit code: 0, or 1 when the screenshot could not be written.

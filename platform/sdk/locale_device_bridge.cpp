@@ -2,13 +2,12 @@
 
 #include <utility>
 
-#include "engine/core/runtime.hpp"
-#include "engine/input/device.hpp"
+#include "engine/input/locale.hpp"
 
 namespace sdk {
 namespace {
 
-// The languages the engine knows by name (engine/input/device.cpp), each as it names itself.
+// The languages the engine knows by name (engine/input/locale.cpp), each as it names itself.
 constexpr std::pair<std::string_view, std::string_view> kAutonyms[] = {
     {"es", "español"},  {"en", "English"},    {"de", "Deutsch"},  {"fr", "français"},
     {"it", "italiano"}, {"pt", "português"},  {"ca", "català"},   {"eu", "euskara"},
@@ -16,11 +15,6 @@ constexpr std::pair<std::string_view, std::string_view> kAutonyms[] = {
     {"ja", "日本語"},   {"zh", "中文"},       {"ko", "한국어"},   {"ar", "العربية"},
     {"sv", "svenska"},  {"tr", "Türkçe"},     {"el", "Ελληνικά"}, {"uk", "українська"},
 };
-
-const engine::Device& device() {
-    if (!engine::Runtime::exists()) throw BridgeError("no device: the runtime is not running");
-    return engine::Runtime::current().device();
-}
 
 }  // namespace
 
@@ -30,17 +24,13 @@ std::string displayLanguageName(std::string_view languageCode) {
     return std::string(languageCode);
 }
 
-std::string LocaleDeviceBridge::getCountry() {
-    return device().countryCode();
+engine::Result<std::string> LocaleDeviceBridge::getCountry() {
+    return engine::Result<std::string>::success(engine::countryCode(device_.locale()));
 }
 
-std::string LocaleDeviceBridge::getDisplayLanguage() {
-    return displayLanguageName(device().languageCode());
-}
-
-DeviceBridge& platformDeviceBridge() {
-    static LocaleDeviceBridge bridge;
-    return bridge;
+engine::Result<std::string> LocaleDeviceBridge::getDisplayLanguage() {
+    return engine::Result<std::string>::success(
+        displayLanguageName(engine::languageCode(device_.locale())));
 }
 
 }  // namespace sdk

@@ -1,21 +1,27 @@
 #pragma once
 // The device bridge of the desktop and headless builds. Both answers come from the locale of the
-// current runtime's device (--locale ll_CC, else LC_ALL / LC_MESSAGES / LANG), the same locale
-// the game takes its system language from, so the ad layer sees what a phone set to that locale
-// would report.
+// device it is given (--locale ll_CC, else the system's), the same locale the game takes its
+// system language from, so the ad layer sees what a phone set to that locale would report.
+// Reading a locale cannot fail, so neither answer ever does.
 
 #include <string>
 #include <string_view>
 
-#include "platform/sdk/device_bridge.hpp"
+#include "engine/input/device.hpp"
+#include "engine/sdk/device_bridge.hpp"
 
 namespace sdk {
 
-class LocaleDeviceBridge : public DeviceBridge {
+class LocaleDeviceBridge : public engine::DeviceBridge {
   public:
-    // Both throw BridgeError when no runtime is running (there is no device to ask).
-    std::string getCountry() override;
-    std::string getDisplayLanguage() override;
+    // `device` must outlive the bridge.
+    explicit LocaleDeviceBridge(const engine::Device& device) : device_(device) {}
+
+    engine::Result<std::string> getCountry() override;
+    engine::Result<std::string> getDisplayLanguage() override;
+
+  private:
+    const engine::Device& device_;
 };
 
 // A language's name for itself by its two-letter code ("es" -> "español", "ru" -> "русский"),

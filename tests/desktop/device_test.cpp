@@ -6,30 +6,10 @@
 #include <optional>
 
 #include "engine/core/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace desktop {
 namespace {
-
-TEST(DesktopLocale, NormalisesWhatSystemsAndPeopleWrite) {
-    struct Case {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"es_ES.UTF-8", "es_ES"},
-        {"es-MX", "es_MX"},
-        {"ES_es", "es_ES"},
-        {"es", "es"},
-        {"de_DE@euro", "de_DE"},
-        {"C", ""},
-        {"POSIX", ""},
-        {"", ""},
-        {"e", ""},
-        {"es_", ""},
-        {"es ES", ""},
-        {"español", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(normalizeLocale(c.in), c.out) << c.in;
-}
 
 TEST(DesktopLocale, CommandLineThenSdlThenProcessThenEnglish) {
     struct Case {
@@ -78,28 +58,28 @@ TEST(DesktopDevice, FallsBackToTheProcessLocaleWhenSdlHasNone) {
     EXPECT_EQ(preferredLocale(), "");
     EXPECT_EQ(DesktopDevice({}).locale(), "pt_BR");
     env.set("LANGUAGE", "es_ES");
-    EXPECT_EQ(DesktopDevice({}).systemLanguage(), "Spanish");
-    EXPECT_EQ(DesktopDevice({"ca_ES", false}).systemLanguage(), "Catalan");
+    EXPECT_EQ(DesktopDevice({}).locale(), "es_ES");
+    EXPECT_EQ(DesktopDevice({"ca_ES", false}).locale(), "ca_ES");
 }
 
 TEST(DesktopDevice, AUnusableCommandLineLocaleIsLoggedAndIgnored) {
-    engine::Log::clear();
+    testing_support::LogCapture::start();
     Environment env;
     env.set("LANGUAGE", "fr_FR");
     DesktopDevice device({"!!", false});
     EXPECT_EQ(device.locale(), "fr_FR");
-    EXPECT_EQ(engine::Log::count("is not a locale"), 1u);
+    EXPECT_EQ(testing_support::LogCapture::count("is not a locale"), 1u);
 }
 
-TEST(DesktopDevice, RecordsWhatTheGameAskedForEvenWithoutAWindow) {
-    engine::Log::clear();
+TEST(DesktopDevice, DoesWhatTheGameAsksForEvenWithoutAWindow) {
+    testing_support::LogCapture::start();
     DesktopDevice device({"es_ES", false});
-    device.openUrl("https://example.com/privacidad");
-    EXPECT_EQ(device.openedUrls(), std::vector<std::string>{"https://example.com/privacidad"});
-    EXPECT_TRUE(engine::Log::contains("https://example.com/privacidad"));
+    device.open("https://example.com/privacidad");
+    EXPECT_TRUE(
+        testing_support::LogCapture::contains("device: would open https://example.com/privacidad"));
     // No video subsystem here, so no system clipboard: the text is still kept.
-    device.setClipboard("código 42");
-    EXPECT_EQ(device.clipboard(), "código 42");
+    device.setText("código 42");
+    EXPECT_EQ(device.text(), "código 42");
     device.setSleepTimeout(engine::Device::kNeverSleep);
     EXPECT_EQ(device.sleepTimeout(), engine::Device::kNeverSleep);
 }

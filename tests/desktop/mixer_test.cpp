@@ -1,4 +1,5 @@
 #include "platform/desktop/desktop_mixer.hpp"
+#include "tests/support/log_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ class DesktopMixerTest : public ::testing::Test {
         std::string error;
         mixer = DesktopMixer::open(kSounds, error);
         ASSERT_TRUE(mixer) << error;
-        engine::Log::clear();
+        testing_support::LogCapture::start();
     }
     void TearDown() override { mixer.reset(); }
     std::unique_ptr<DesktopMixer> mixer;
@@ -63,11 +64,11 @@ TEST_F(DesktopMixerTest, AShortClipEndsOnItsOwn) {
 TEST_F(DesktopMixerTest, AMissingClipIsSilentAndLoggedOnce) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(mixer->play("no_such_clip", 1, false), 0u);
     EXPECT_EQ(mixer->play("../fonts/DejaVuSans", 1, false), 0u);
-    EXPECT_EQ(engine::Log::count("no_such_clip"), 1u);
+    EXPECT_EQ(testing_support::LogCapture::count("no_such_clip"), 1u);
 }
 
 TEST(SilentMixer, KeepsEachVoicePlayingForItsClipsLength) {
-    engine::Log::clear();
+    testing_support::LogCapture::start();
     SilentMixer mixer(kSounds);
     double seconds = wavSeconds(kSounds / "win.wav");
     ASSERT_GT(seconds, 0.5);
@@ -80,16 +81,16 @@ TEST(SilentMixer, KeepsEachVoicePlayingForItsClipsLength) {
     EXPECT_FALSE(mixer.playing(win));
     EXPECT_TRUE(mixer.playing(music));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(mixer.play("no_such_clip", 1, false), 0u);
-    EXPECT_EQ(engine::Log::count("no_such_clip"), 1u);
+    EXPECT_EQ(testing_support::LogCapture::count("no_such_clip"), 1u);
 }
 
 TEST(SilentMixer, IsWhatYouGetWithoutSound) {
     EXPECT_NE(dynamic_cast<SilentMixer*>(openMixer(kSounds, false).get()), nullptr);
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    engine::Log::clear();
+    testing_support::LogCapture::start();
     std::unique_ptr<engine::AudioMixer> m = openMixer(kSounds, true);
     EXPECT_NE(dynamic_cast<SilentMixer*>(m.get()), nullptr);
-    EXPECT_EQ(engine::Log::count("no audio device"), 1u);
+    EXPECT_EQ(testing_support::LogCapture::count("no audio device"), 1u);
     unsetenv("SDL_AUDIODRIVER");
 }
 

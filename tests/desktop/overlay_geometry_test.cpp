@@ -7,6 +7,7 @@
 #include "engine/overlay/joystick.hpp"
 #include "platform/desktop/render/font.hpp"
 #include "platform/desktop/render/glyph_atlas.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace desktop {
 namespace {
@@ -52,7 +53,8 @@ class OverlayGeometryTest : public ::testing::Test {
         return out;
     }
 
-    engine::Runtime rt{engine::RuntimeOptions{}};
+    headless::HeadlessPlatform platform;
+    engine::Runtime rt{platform.services(), {}};
     engine::World& w = rt.world();
     Font font;
     std::unique_ptr<GlyphAtlas> atlas = std::make_unique<GlyphAtlas>();

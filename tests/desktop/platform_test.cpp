@@ -1,4 +1,5 @@
 #include "platform/desktop/desktop_platform.hpp"
+#include "tests/support/log_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,12 @@ TEST(DesktopPlatform, NoDisplayOrNoGlGivesNoPlatformAndOneLine) {
         setenv("SDL_VIDEODRIVER", c.driver, 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        engine::Log::clear();
+        testing_support::LogCapture::start();
         DesktopOptions o;
         o.audio = false;
         EXPECT_EQ(DesktopPlatform::create(o), nullptr) << c.driver;
-        EXPECT_EQ(engine::Log::count(c.line), 1u) << c.driver;
-        EXPECT_EQ(engine::Log::count("desktop:"), 1u) << c.driver;
+        EXPECT_EQ(testing_support::LogCapture::count(c.line), 1u) << c.driver;
+        EXPECT_EQ(testing_support::LogCapture::count("desktop:"), 1u) << c.driver;
     }
     unsetenv("SDL_VIDEODRIVER");
 }

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
 #include "platform/desktop/render/mesh_shapes.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace desktop {
 namespace {
@@ -36,7 +37,8 @@ class SceneGeometryTest : public ::testing::Test {
     }
     void gather(double time = 0) { scene.gather(rt.world(), {time, time, 0}, 9.0f / 16); }
 
-    engine::Runtime rt{engine::RuntimeOptions{}};
+    headless::HeadlessPlatform platform;
+    engine::Runtime rt{platform.services(), {}};
     SceneGeometry scene;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/desktop/render/text_layout.hpp"
+#include "tests/support/log_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +63,12 @@ TEST_F(TextLayoutTest, ACutOrDamagedFontFileIsRefusedAndLogged) {
                       ("maze-font-" + std::to_string(::getpid()) + ".ttf");
     for (const std::string& bytes : damaged) {
         std::ofstream(file, std::ios::binary) << bytes;
-        engine::Log::clear();
+        testing_support::LogCapture::start();
         Font f;
         EXPECT_FALSE(f.load(file)) << bytes.size() << " bytes";
         EXPECT_EQ(f.glyphIndex(U'a'), 0);
-        EXPECT_TRUE(engine::Log::contains("is not a TrueType font")) << bytes.size() << " bytes";
+        EXPECT_TRUE(testing_support::LogCapture::contains("is not a TrueType font"))
+            << bytes.size() << " bytes";
     }
     std::filesystem::remove(file);
 }

@@ -3,13 +3,37 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/locale.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/event_system.hpp"
 #include "engine/overlay/joystick.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
 using engine::TouchPhase;
+
+TEST(Locale, NormalisesWhatSystemsAndPeopleWrite) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"es_ES.UTF-8", "es_ES"},
+        {"es-MX", "es_MX"},
+        {"ES_es", "es_ES"},
+        {"es", "es"},
+        {"de_DE@euro", "de_DE"},
+        {"C", ""},
+        {"POSIX", ""},
+        {"", ""},
+        {"e", ""},
+        {"es_", ""},
+        {"es ES", ""},
+        {"español", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::normalizeLocale(c.in), c.out) << c.in;
+}
 
 TEST(InputPhases, EachFrameShowsOnePhaseChangePerFinger) {
     engine::Input in;
@@ -40,8 +64,8 @@ TEST(InputPhases, EachFrameShowsOnePhaseChangePerFinger) {
 
 class OverlayInput : public ::testing::Test {
   protected:
-    OverlayInput() : rt({}) {
-        engine::Log::setSink({});
+    OverlayInput() : rt(platform.services(), {}) {
+        testing_support::LogCapture::start();
         auto& w = rt.world();
         engine::GameObject* canvas = engine::overlay::canvas(w, "canvas");
         button = engine::overlay::button(w, canvas, "b", {100, 100}, {80, 40}, {});
@@ -51,6 +75,7 @@ class OverlayInput : public ::testing::Test {
         joystick = stick->addComponent<engine::Joystick>();
     }
     void frame() { rt.frame(1.0 / 60); }
+    headless::HeadlessPlatform platform;
     engine::Runtime rt;
     engine::Button* button;
     engine::Joystick* joystick;

@@ -5,6 +5,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/physics.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -24,8 +26,8 @@ struct ContactCounter : engine::Component {
 
 class PhysicsTest : public ::testing::Test {
   protected:
-    PhysicsTest() : rt({}) {
-        engine::Log::setSink({});
+    PhysicsTest() : rt(platform.services(), {}) {
+        testing_support::LogCapture::start();
         auto& w = rt.world();
         engine::GameObject* floor = w.createObject("floor");
         floor->setPosition({0, -0.25f, 0});
@@ -49,6 +51,7 @@ class PhysicsTest : public ::testing::Test {
     void seconds(double s) {
         for (int i = 0; i < int(s * 60); ++i) rt.frame(1.0 / 60);
     }
+    headless::HeadlessPlatform platform;
     engine::Runtime rt;
     engine::GameObject* ball;
     engine::Rigidbody* body;

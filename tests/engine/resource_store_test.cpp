@@ -7,6 +7,8 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
 #include "engine/store/resource_store.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "tests/support/log_capture.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
@@ -16,8 +18,7 @@ namespace fs = std::filesystem;
 class ResourceStoreTest : public ::testing::Test {
   protected:
     ResourceStoreTest() {
-        engine::Log::setSink({});
-        engine::Log::clear();
+        testing_support::LogCapture::start();
         fs::create_directories(dir / "resources/Prefabs");
     }
     void put(const std::string& name, const std::string& text) {
@@ -32,7 +33,8 @@ TEST_F(ResourceStoreTest, InstancesATemplateWithItsTagsBoxesAndLooks) {
         "object room\n  position 1 0 2\n  object Spawn\n    position 0 0.5 0\n  end\n"
         "  object Goal\n    tag star\n    box 0 0 0 1 1 1 trigger\n    look goal\n"
         "    object View\n    end\n  end\nend\n");
-    engine::Runtime rt({{}, dir});
+    headless::HeadlessPlatform platform;
+    engine::Runtime rt(platform.services(), {{}, dir});
     auto room = rt.resources().loadTemplate("Prefabs/room");
     ASSERT_TRUE(room);
     EXPECT_EQ(rt.resources().loadTemplate("Prefabs/room"), room) << "parsed once, then kept";
@@ -48,7 +50,8 @@ TEST_F(ResourceStoreTest, InstancesATemplateWithItsTagsBoxesAndLooks) {
 TEST_F(ResourceStoreTest, MissingMalformedAndEscapingPathsGiveNoTemplate) {
     put("Prefabs/broken", "object broken\n  position 1 2\nend\n");
     std::ofstream(dir / "secret.txt") << "object secret\nend\n";
-    engine::Runtime rt({{}, dir});
+    headless::HeadlessPlatform platform;
+    engine::Runtime rt(platform.services(), {{}, dir});
     struct Case {
         const char* path;
         const char* logged;
@@ -58,9 +61,9 @@ TEST_F(ResourceStoreTest, MissingMalformedAndEscapingPathsGiveNoTemplate) {
         {"Prefabs//x", "resource path refused"},
     };
     for (const Case& c : cases) {
-        engine::Log::clear();
+        testing_support::LogCapture::clear();
         EXPECT_EQ(rt.resources().loadTemplate(c.path), nullptr) << c.path;
-        EXPECT_TRUE(engine::Log::contains(c.logged)) << c.path;
+        EXPECT_TRUE(testing_support::LogCapture::contains(c.logged)) << c.path;
     }
 }
 

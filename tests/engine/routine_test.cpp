@@ -4,6 +4,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -15,15 +17,15 @@ struct Recorder : engine::Component {
 
 class Routines : public ::testing::Test {
   protected:
-    Routines() : rt({}) {
-        engine::Log::setSink({});
-        engine::Log::clear();
+    Routines() : rt(platform.services(), {}) {
+        testing_support::LogCapture::start();
         object = rt.world().createObject("owner");
         owner = object->addComponent<Recorder>();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) rt.frame(1.0 / 60);
     }
+    headless::HeadlessPlatform platform;
     engine::Runtime rt;
     engine::GameObject* object;
     Recorder* owner;
@@ -124,7 +126,7 @@ TEST_F(Routines, AFailingRoutineIsLoggedAndEndsAlone) {
     }());
     owner->startRoutine(marks(owner, engine::nextFrame));
     frames(2);
-    EXPECT_TRUE(engine::Log::contains("boom"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("boom"));
     EXPECT_EQ(owner->events, (std::vector<std::string>{"before", "after"}));
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/store/settings_store.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "tests/support/log_capture.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
@@ -14,10 +16,7 @@ using engine::SettingsStore;
 
 class SettingsStoreTest : public ::testing::Test {
   protected:
-    SettingsStoreTest() {
-        engine::Log::setSink({});
-        engine::Log::clear();
-    }
+    SettingsStoreTest() { testing_support::LogCapture::start(); }
     void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
     std::vector<fs::path> files() const {
         std::vector<fs::path> out;
@@ -47,7 +46,8 @@ TEST_F(SettingsStoreTest, ValuesSurviveAFlushAndAnAbsentKeyReadsItsDefault) {
 
 TEST_F(SettingsStoreTest, UnflushedWritesArePersistedByANormalExit) {
     {
-        engine::Runtime rt({dir, {}});
+        headless::HeadlessPlatform platform;
+        engine::Runtime rt(platform.services(), {dir, {}});
         rt.settings().setInt("clevel", 7);  // no flush
     }
     EXPECT_EQ(SettingsStore(file).getInt("clevel", 1), 7);
@@ -58,7 +58,7 @@ TEST_F(SettingsStoreTest, ADamagedFileIsSetAsideAndLoggedNeverDeleted) {
     write(damaged);
     SettingsStore s(file);
     EXPECT_EQ(s.getInt("LevelPassed", 0), 0);
-    EXPECT_TRUE(engine::Log::contains("is damaged"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("is damaged"));
     auto names = files();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].string().rfind("settings.txt.damaged-", 0), 0u);

@@ -5,6 +5,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/tween/tween.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -16,8 +18,8 @@ TEST(Ease, OutExpoFollowsItsCurveAndEndsExactly) {
 
 class TweenTest : public ::testing::Test {
   protected:
-    TweenTest() : rt({}) {
-        engine::Log::setSink({});
+    TweenTest() : rt(platform.services(), {}) {
+        testing_support::LogCapture::start();
         strip = rt.world().createObject("strip");
     }
     engine::MoveTo to(float x) {
@@ -32,6 +34,7 @@ class TweenTest : public ::testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) rt.frame(1.0 / 60);
     }
+    headless::HeadlessPlatform platform;
     engine::Runtime rt;
     engine::GameObject* strip;
     int completions = 0;
@@ -40,7 +43,7 @@ class TweenTest : public ::testing::Test {
 TEST_F(TweenTest, SlidesOnlyLocalXInRealTimeAndCompletesOnce) {
     strip->setLocalPosition({0, 7, 1});
     rt.time().timeScale = 0;  // unscaled: runs anyway
-    engine::tweens().moveTo(*strip, to(-540));
+    rt.tweens().moveTo(*strip, to(-540));
     frames(9);  // 0.15 s
     EXPECT_NEAR(strip->localPosition().x, -540 * (1 - std::pow(2.0f, -5.0f)), 1.0f);
     frames(12);
@@ -52,13 +55,13 @@ TEST_F(TweenTest, SlidesOnlyLocalXInRealTimeAndCompletesOnce) {
 }
 
 TEST_F(TweenTest, ANewRequestReplacesTheRunningOneButAnIdenticalOneDoesNot) {
-    engine::tweens().moveTo(*strip, to(-540));
+    rt.tweens().moveTo(*strip, to(-540));
     frames(6);
     float mid = strip->localPosition().x;
-    engine::tweens().moveTo(*strip, to(-540));  // identical: keeps going, not restarted
+    rt.tweens().moveTo(*strip, to(-540));  // identical: keeps going, not restarted
     frames(1);
     EXPECT_LT(strip->localPosition().x, mid);
-    engine::tweens().moveTo(*strip, to(0));  // replaces
+    rt.tweens().moveTo(*strip, to(0));  // replaces
     frames(30);
     EXPECT_EQ(strip->localPosition().x, 0);
     EXPECT_EQ(completions, 1);  // only the one that finished

@@ -3,6 +3,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/runtime.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -23,8 +25,8 @@ struct Traced : engine::Cloneable<Traced> {
 
 class WorldTest : public ::testing::Test {
   protected:
-    WorldTest() : rt({}) {
-        engine::Log::setSink({});
+    WorldTest() : rt(platform.services(), {}) {
+        testing_support::LogCapture::start();
         gTrace = &trace;
     }
     ~WorldTest() override { gTrace = nullptr; }
@@ -35,6 +37,7 @@ class WorldTest : public ::testing::Test {
         return t;
     }
     std::vector<std::string> trace;
+    headless::HeadlessPlatform platform;
     engine::Runtime rt;
 };
 
@@ -148,7 +151,7 @@ TEST_F(WorldTest, ASceneLoadKeepsOnlyWhatSurvivesAndUnknownScenesAreRefused) {
     rt.loadScene("Nowhere");
     frame();
     EXPECT_EQ(rt.activeScene(), "B");
-    EXPECT_TRUE(engine::Log::contains("\"Nowhere\" is not registered"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("\"Nowhere\" is not registered"));
 }
 
 TEST_F(WorldTest, AFailingCallbackIsLoggedAndTheFrameGoesOn) {
@@ -158,7 +161,7 @@ TEST_F(WorldTest, AFailingCallbackIsLoggedAndTheFrameGoesOn) {
     rt.world().createObject("bad")->addComponent<Thrower>();
     traced(rt.world().createObject("good"), "good");
     frame();
-    EXPECT_TRUE(engine::Log::contains("missing reference: star"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("missing reference: star"));
     EXPECT_NE(std::find(trace.begin(), trace.end(), "good.update"), trace.end());
 }
 

@@ -6,6 +6,8 @@
 #include "engine/overlay/layout.hpp"
 #include "game/levelmenu/helper.hpp"
 #include "game/levelmenu/page.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -14,9 +16,8 @@ namespace ov = engine::overlay;
 // A 400 x 600 page of three 400 x 180 rows of three 100 x 100 slots.
 class PageTest : public ::testing::Test {
   protected:
-    PageTest() : rt({}) {
-        engine::Log::setSink({});
-        engine::Log::clear();
+    PageTest() : rt(platform.services(), {}) {
+        testing_support::LogCapture::start();
         auto& w = rt.world();
         engine::GameObject* canvas = ov::canvas(w, "canvas");
         pageObject = ov::rect(w, canvas, "page", {200, 300}, {400, 600});
@@ -37,6 +38,7 @@ class PageTest : public ::testing::Test {
     void seconds(double s) {
         for (int i = 0; i < int(s * 60 + 0.5); ++i) rt.frame(1.0 / 60);
     }
+    headless::HeadlessPlatform platform;
     engine::Runtime rt;
     engine::GameObject* pageObject;
     game::Page* page;
@@ -75,12 +77,13 @@ TEST_F(PageTest, PaddingsSpreadThreeButtonsEvenlyBothWays) {
     auto* column = pageObject->getComponent<engine::VerticalLayout>();
     EXPECT_EQ(column->paddingTop, 60);  // (600 - (90 + 10) * 3) / 5
     EXPECT_EQ(column->paddingBottom, 60);
-    EXPECT_TRUE(engine::Log::contains("spaceItems 300"));
-    EXPECT_TRUE(engine::Log::contains("deltaSpace 300"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("spaceItems 300"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("deltaSpace 300"));
 }
 
 TEST(HelperListing, IsDepthFirstPreOrderWithoutTheParent) {
-    engine::Runtime rt({});
+    headless::HeadlessPlatform platform;
+    engine::Runtime rt(platform.services(), {});
     auto& w = rt.world();
     engine::GameObject* root = w.createObject("root");
     engine::GameObject* a = w.createObject("a", root);

@@ -11,13 +11,14 @@
 #include "tests/mediation/config_server.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
 #include "tests/support/local_server.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace mediation_test {
 namespace {
 
 using ads::InUbicacion;
 using ads::PubliController;
-using engine::Log;
+using testing_support::LogCapture;
 
 int gPopupPrepared = 0;
 
@@ -288,10 +289,11 @@ TEST_P(ConfigBodies, LeaveTheTablesTheBodySays) {
     const ConfigCase& c = GetParam();
     server_->setBody(c.body);
     MediationRun run({settings, {"Admob"}, server_->baseUrl()});
-    ASSERT_TRUE(run.stepUntil([] { return Log::contains(kApplied) || Log::contains(kFailed); }));
+    ASSERT_TRUE(run.stepUntil(
+        [] { return LogCapture::contains(kApplied) || LogCapture::contains(kFailed); }));
 
-    EXPECT_EQ(Log::contains(kApplied), c.applied);
-    EXPECT_EQ(Log::contains(kFailed), !c.applied);
+    EXPECT_EQ(LogCapture::contains(kApplied), c.applied);
+    EXPECT_EQ(LogCapture::contains(kFailed), !c.applied);
     EXPECT_EQ(PubliController::manejadoresRedes.has_value(), c.applied);
     EXPECT_EQ(run.adapter(0)->iac != nullptr, c.applied);
     EXPECT_EQ(gPopupPrepared, c.applied ? 1 : 0);
@@ -319,7 +321,7 @@ TEST(ConfigRequest, AsksOnceWithTheAppsIdAndEncodedVersionAndIgnoresTheStatus) {
     ConfigServer server;
     server.setBody(withPlacements(kBanner), 404);
     MediationRun run({settings, {"Admob"}, server.baseUrl()});
-    ASSERT_TRUE(run.stepUntil([] { return Log::contains(kApplied); }));
+    ASSERT_TRUE(run.stepUntil([] { return LogCapture::contains(kApplied); }));
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0], "/get_app_cliente?id=7&version=2.0%20beta%26x&user=admin");
 
@@ -328,13 +330,13 @@ TEST(ConfigRequest, AsksOnceWithTheAppsIdAndEncodedVersionAndIgnoresTheStatus) {
     run.load("Init");
     run.step(3);
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(Log::count("aaa PubliController-1: Start()"), 1u);
-    EXPECT_EQ(Log::count("aaa PubliController-110: Start()"), 2u);
+    EXPECT_EQ(LogCapture::count("aaa PubliController-1: Start()"), 1u);
+    EXPECT_EQ(LogCapture::count("aaa PubliController-110: Start()"), 2u);
 }
 
 TEST(ConfigRequest, WithAdsOffFailsAtOnceWithoutAsking) {
     MediationRun run({settings, {"Admob"}});
-    EXPECT_TRUE(Log::contains(kFailed) && Log::contains("no ad server in this run"));
+    EXPECT_TRUE(LogCapture::contains(kFailed) && LogCapture::contains("no ad server in this run"));
     EXPECT_FALSE(PubliController::manejadoresRedes);
     EXPECT_EQ(run.adapter(0)->iac, nullptr);
 }
@@ -342,8 +344,8 @@ TEST(ConfigRequest, WithAdsOffFailsAtOnceWithoutAsking) {
 TEST(ConfigRequest, ADeadNetworkEndsTheStepWithoutRegistry) {
     const std::string closed = "http://127.0.0.1:" + std::to_string(testing_support::closedPort());
     MediationRun run({settings, {"Admob"}, closed});
-    ASSERT_TRUE(run.stepUntil([] { return Log::contains(kFailed); }));
-    EXPECT_TRUE(Log::contains(kFailed) && Log::contains("the request failed"));
+    ASSERT_TRUE(run.stepUntil([] { return LogCapture::contains(kFailed); }));
+    EXPECT_TRUE(LogCapture::contains(kFailed) && LogCapture::contains("the request failed"));
     EXPECT_FALSE(PubliController::manejadoresRedes);
 }
 

@@ -8,10 +8,10 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/log.hpp"
-#include "engine/input/device.hpp"
-#include "platform/sdk/device_bridge.hpp"
+#include "engine/sdk/device_bridge.hpp"
 #include "platform/sdk/locale_device_bridge.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace mediation_test {
 namespace {
@@ -100,16 +100,16 @@ TEST(TextRules, CountCharactersNotBytes) {
 
 // ----- Device country and language -----
 
-struct FakeBridge : sdk::DeviceBridge {
+struct FakeBridge : engine::DeviceBridge {
     std::string country, language;
     bool fail = false;
-    std::string getCountry() override {
-        if (fail) throw sdk::BridgeError("no current activity");
-        return country;
+    engine::Result<std::string> getCountry() override {
+        if (fail) return engine::Result<std::string>::failure("no current activity");
+        return engine::Result<std::string>::success(country);
     }
-    std::string getDisplayLanguage() override {
-        if (fail) throw sdk::BridgeError("no locale field");
-        return language;
+    engine::Result<std::string> getDisplayLanguage() override {
+        if (fail) return engine::Result<std::string>::failure("no locale field");
+        return engine::Result<std::string>::success(language);
     }
 };
 
@@ -125,54 +125,42 @@ TEST(DeviceLocale, ThisPlatformsBridgeGivesWhatAPhoneInThatLocaleWould) {
         {"ru_RU", "RU", "ру"},   {"el_GR", "GR", "ελ"}, {"ja_JP", "JP", "日本"},
         {"zh_CN", "CN", "中文"}, {"xx_YY", "YY", "xx"},
     };
-    engine::Runtime rt({});
+    MediationRun run;
     for (const Case& c : cases) {
-        rt.device().setLocale(c.locale);
-        EXPECT_EQ(PubliController::getPaisAndroid(), c.pais) << c.locale;
-        EXPECT_EQ(PubliController::getIdiomaAndroid(), c.idioma) << c.locale;
+        run.device().setLocale(c.locale);
+        EXPECT_EQ(run.controller().getPaisAndroid(), c.pais) << c.locale;
+        EXPECT_EQ(run.controller().getIdiomaAndroid(), c.idioma) << c.locale;
     }
     EXPECT_EQ(sdk::displayLanguageName("ca"), "català");
     EXPECT_EQ(sdk::displayLanguageName(""), "");
 }
 
 TEST(DeviceLocale, TheTwoCharacterRuleAndCaseApplyToWhateverTheBridgeSays) {
-    engine::Runtime rt({});
     FakeBridge bridge;
-    ads::AdServices services;
-    services.deviceBridge = &bridge;
-    ads::AdServices::install(services);
+    MediationRun run({nullptr, {}, std::nullopt, &bridge});
     const std::pair<std::string, std::string> countries[] = {
         {"es", "ES"}, {"ESP", "ES"}, {"", "00"}, {"E", "00"}};
     for (const auto& [given, stored] : countries) {
         bridge.country = given;
-        EXPECT_EQ(PubliController::getPaisAndroid(), stored) << given;
+        EXPECT_EQ(run.controller().getPaisAndroid(), stored) << given;
     }
     const std::pair<std::string, std::string> languages[] = {
         {"Español", "es"}, {"x", "00"}, {"", "00"}, {"Ελληνικά", "ελ"}, {"Русский", "ру"}};
     for (const auto& [given, stored] : languages) {
         bridge.language = given;
-        EXPECT_EQ(PubliController::getIdiomaAndroid(), stored) << given;
+        EXPECT_EQ(run.controller().getIdiomaAndroid(), stored) << given;
     }
 }
 
 TEST(DeviceLocale, ABridgeFailureIsLoggedAndReadsAsUnknown) {
     FakeBridge bridge;
     bridge.fail = true;
-    ads::AdServices services;
-    services.deviceBridge = &bridge;
-    MediationRun run({nullptr, {}, std::nullopt, services});
+    MediationRun run({nullptr, {}, std::nullopt, &bridge});
     EXPECT_EQ(PubliController::pais, "00");
     EXPECT_EQ(PubliController::idioma, "00");
-    EXPECT_TRUE(engine::Log::contains("aaa: 1654781 no current activity"));
-    EXPECT_TRUE(engine::Log::contains("aaa: 1654782 no locale field"));
-    EXPECT_TRUE(engine::Log::contains("aaa: 00 - 00"));
-}
-
-TEST(DeviceLocale, WithoutARuntimeThisPlatformsBridgeFails) {
-    ASSERT_FALSE(engine::Runtime::exists());
-    sdk::LocaleDeviceBridge bridge;
-    EXPECT_THROW(bridge.getCountry(), sdk::BridgeError);
-    EXPECT_THROW(bridge.getDisplayLanguage(), sdk::BridgeError);
+    EXPECT_TRUE(testing_support::LogCapture::contains("aaa: 1654781 no current activity"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("aaa: 1654782 no locale field"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("aaa: 00 - 00"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace mediation_test {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(Events, AFailingRewardHandlerStopsTheRaiseAndTheRewardLine) {
     takeLog();
     EXPECT_THROW(pc().RecompensaIncentivado("Admob"), std::runtime_error);
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(engine::Log::contains("Dar recompensa"));
+    EXPECT_FALSE(testing_support::LogCapture::contains("Dar recompensa"));
 }
 
 TEST_F(Events, AFailingInterstitialHandlerIsSwallowed) {
@@ -148,7 +149,8 @@ TEST_F(Events, AComponentGoneWithoutUnsubscribingIsNoLongerCalled) {
     pc().RecompensaIncentivado("Admob");
     EXPECT_EQ(count, 1);
     EXPECT_EQ(pc().DarRecompensaIncentivado.handlers()->size(), 1u);
-    EXPECT_TRUE(engine::Log::contains("aaa PubliController-88: Dar recompensa: Admob"));
+    EXPECT_TRUE(
+        testing_support::LogCapture::contains("aaa PubliController-88: Dar recompensa: Admob"));
 }
 
 TEST_F(Events, AReportFromAnotherThreadIsHandledOnTheMainThread) {
@@ -164,7 +166,8 @@ TEST_F(Events, AReportFromAnotherThreadIsHandledOnTheMainThread) {
     run.step();
     EXPECT_EQ(calls, Lines{"Unity"});
     EXPECT_EQ(handledOn, std::this_thread::get_id());
-    EXPECT_TRUE(engine::Log::contains("aaa PubliController-88: Dar recompensa: Unity"));
+    EXPECT_TRUE(
+        testing_support::LogCapture::contains("aaa PubliController-88: Dar recompensa: Unity"));
 }
 
 TEST_F(Events, LoadingRewardedAdsAsksEveryAdapterAndLogsEachOneThatCannot) {
@@ -184,7 +187,7 @@ TEST_F(Events, LoadingRewardedAdsAsksEveryAdapterAndLogsEachOneThatCannot) {
     takeLog();
     pc().cargarIncentivado();
     EXPECT_EQ(run.journal(), (Lines{"Admob cargarIncentivado", "Unity cargarIncentivado"}));
-    EXPECT_EQ(engine::Log::count("load refused con la red num 0"), 1u);
+    EXPECT_EQ(testing_support::LogCapture::count("load refused con la red num 0"), 1u);
 }
 
 }  // namespace

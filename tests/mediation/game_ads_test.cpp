@@ -14,6 +14,7 @@
 #include "tests/mediation/mediation_fixture.hpp"
 #include "tests/support/command.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/log_capture.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace mediation_test {
@@ -40,9 +41,10 @@ ads::AdServerSettingOptions serverSetting(std::string setting) {
 }
 
 TEST(GameAds, TheEmbeddedServerConfiguresTheRunAndTheNextSceneLoadAsksForAds) {
-    testing_support::GameHarness h;
-    ads::AdServerConnection connection(h.rt(), serverSetting("embedded"));
-    ASSERT_FALSE(connection.baseUrl().empty());
+    ads::AdServerConnection connection(testing_support::GameHarness::assetsDir(),
+                                       serverSetting("embedded"));
+    ASSERT_TRUE(connection.endpoint().url);
+    testing_support::GameHarness h({.adServer = connection.endpoint()});
     h.boot();
     ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kApplied); }));
 
@@ -55,10 +57,10 @@ TEST(GameAds, TheEmbeddedServerConfiguresTheRunAndTheNextSceneLoadAsksForAds) {
     EXPECT_TRUE(PubliController::ubicacionesInters[1].ignorarTiempos);
     EXPECT_TRUE(PubliController::manejadoresRedes.has_value());
 
-    engine::Log::clear();
+    testing_support::LogCapture::clear();
     ASSERT_TRUE(h.click("btnPlay"));
     ASSERT_TRUE(h.stepUntilScene(game::scenes::Levels));
-    std::vector<engine::LogEntry> log = engine::Log::entries();
+    std::vector<engine::LogEntry> log = testing_support::LogCapture::entries();
     std::size_t banner = indexOf(log, "aaa PubliController-290: Cargando Banner 0");
     std::size_t inter = indexOf(log, "aaa11: Cargando Inter 0", banner);
     ASSERT_LT(banner, log.size());
@@ -74,16 +76,18 @@ TEST(GameAds, AnAddressSettingSendsTheGameToThatServerAndOnlyOverHttpsOrLoopback
                         "ubicaciones": [{"id_ubicacion": "X-1", "nombre_ubicacion": "banner",
                                          "orden_redes": ["Nuestra"]}]}])");
     {
-        testing_support::GameHarness h;
-        ads::AdServerConnection connection(h.rt(), serverSetting(server.baseUrl() + "/"));
+        ads::AdServerConnection connection(testing_support::GameHarness::assetsDir(),
+                                           serverSetting(server.baseUrl() + "/"));
+        testing_support::GameHarness h({.adServer = connection.endpoint()});
         h.boot();
         ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kApplied); }));
         EXPECT_EQ(server.requests(),
                   std::vector<std::string>{"/get_app_cliente?id=1&version=1&user=admin"});
         EXPECT_EQ(PubliController::publiController->tiempoEntreInterstitials, 45);
     }
-    testing_support::GameHarness h;
-    ads::AdServerConnection connection(h.rt(), serverSetting("http://example.org"));
+    ads::AdServerConnection connection(testing_support::GameHarness::assetsDir(),
+                                       serverSetting("http://example.org"));
+    testing_support::GameHarness h({.adServer = connection.endpoint()});
     h.boot();
     ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kFailed); }));
     EXPECT_TRUE(h.logged("the request failed: refused"));

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace mediation_test {
 
@@ -62,17 +63,10 @@ void TestAdapter::mostrarIncentivado(int i) {
 }
 
 MediationRun::MediationRun(RunSetup setup) {
-    engine::Log::setSink({});
-    engine::Log::clear();
-    runtime_ = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
-    ads::AdServices services = setup.services;
-    services.clock = [this] { return now; };
-    if (setup.adServerUrl) {
-        http_ = std::make_unique<engine::HttpClient>(runtime_->mainQueue());
-        services.http = http_.get();
-        services.adServerUrl = setup.adServerUrl;
-    }
-    ads::AdServices::install(std::move(services));
+    testing_support::LogCapture::start();
+    engine::Platform platform = platform_.services();
+    if (setup.bridge) platform.deviceBridge = setup.bridge;
+    runtime_ = std::make_unique<engine::Runtime>(platform, engine::RuntimeOptions{});
 
     runtime_->registerScene("Init", [this, setup](engine::Runtime& rt) {
         engine::World& w = rt.world();
@@ -91,6 +85,8 @@ MediationRun::MediationRun(RunSetup setup) {
         }
         controller_ = w.createObject("PubliController")->addComponent<ads::PubliController>();
         controller_->controladoresRedes = objects;
+        controller_->adServer.url = setup.adServerUrl;
+        controller_->clock = [this] { return now; };
         if (setup.settings) setup.settings(*controller_);
     });
     for (const char* scene : {"Main", "Scene2", "Juego", "Splash", "Levels", "Game"})
@@ -100,7 +96,6 @@ MediationRun::MediationRun(RunSetup setup) {
 }
 
 MediationRun::~MediationRun() {
-    http_.reset();
     runtime_.reset();
 }
 
@@ -119,13 +114,14 @@ bool MediationRun::stepUntil(const std::function<bool()>& done, std::chrono::mil
 
 std::vector<std::string> logLines() {
     std::vector<std::string> lines;
-    for (const engine::LogEntry& e : engine::Log::entries()) lines.push_back(e.text);
+    for (const engine::LogEntry& e : testing_support::LogCapture::entries())
+        lines.push_back(e.text);
     return lines;
 }
 
 std::vector<std::string> takeLog() {
     std::vector<std::string> lines = logLines();
-    engine::Log::clear();
+    testing_support::LogCapture::clear();
     return lines;
 }
 

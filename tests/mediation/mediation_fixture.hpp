@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "ads/mediation/ad_services.hpp"
 #include "ads/mediation/in_controlador_red_parent.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/net/http_client.hpp"
+#include "engine/sdk/device_bridge.hpp"
+#include "platform/headless/headless_platform.hpp"
 
 namespace mediation_test {
 
@@ -56,20 +56,22 @@ class TestAdapter : public ads::InControladorRedParent {
 struct RunSetup {
     RunSetup(std::function<void(ads::PubliController&)> settings = nullptr,
              std::vector<std::string> adapters = {},
-             std::optional<std::string> adServerUrl = std::nullopt, ads::AdServices services = {})
+             std::optional<std::string> adServerUrl = std::nullopt,
+             engine::DeviceBridge* bridge = nullptr)
         : settings(std::move(settings)),
           adapters(std::move(adapters)),
           adServerUrl(std::move(adServerUrl)),
-          services(std::move(services)) {}
+          bridge(bridge) {}
 
     // Applied to the controller in the first scene, before it wakes.
     std::function<void(ads::PubliController&)> settings;
     // One adapter object per key, in registry order; "" makes an object without an adapter.
     std::vector<std::string> adapters;
-    // Where the configuration step asks (through a real HTTP client of the run); none: ads off.
+    // Where the configuration step asks (through the run's real HTTP client); none: ads off.
     std::optional<std::string> adServerUrl;
-    // Ad services besides the clock (which reads MediationRun::now) and the client.
-    ads::AdServices services;
+    // The device bridge of the run; none: the headless platform's. The controller's clock reads
+    // MediationRun::now.
+    engine::DeviceBridge* bridge;
 };
 
 class MediationRun {
@@ -82,6 +84,7 @@ class MediationRun {
     MediationRun& operator=(const MediationRun&) = delete;
 
     engine::Runtime& rt() { return *runtime_; }
+    headless::MemoryDevice& device() { return platform_.device(); }
     ads::PubliController& controller() { return *controller_; }
     TestAdapter* adapter(std::size_t index) { return adapters_.at(index); }
     std::vector<std::string>& journal() { return journal_; }
@@ -97,8 +100,8 @@ class MediationRun {
     std::int64_t now = 1'700'000'000;
 
   private:
+    headless::HeadlessPlatform platform_;
     std::unique_ptr<engine::Runtime> runtime_;
-    std::unique_ptr<engine::HttpClient> http_;
     ads::PubliController* controller_ = nullptr;
     std::vector<TestAdapter*> adapters_;
     std::vector<std::string> journal_;

@@ -8,6 +8,7 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/log.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace mediation_test {
 namespace {
@@ -75,11 +76,11 @@ TEST_P(Pacing, PassesOnlyAfterTheGap) {
     for (const Request& r : c.requests) {
         SCOPED_TRACE("request at +" + std::to_string(r.at));
         run.journal().clear();
-        engine::Log::clear();
+        testing_support::LogCapture::clear();
         run.now = c.start + r.at;
         PubliController::cargarInter(0);
-        EXPECT_TRUE(engine::Log::contains("aaa Tiempo desde ultimo inter: " +
-                                          std::to_string(run.now - lastPass)));
+        EXPECT_TRUE(testing_support::LogCapture::contains("aaa Tiempo desde ultimo inter: " +
+                                                          std::to_string(run.now - lastPass)));
         bool shown = std::count(run.journal().begin(), run.journal().end(), kShown) == 1;
         EXPECT_EQ(shown, r.passes);
         if (r.passes) lastPass = run.now;
@@ -141,7 +142,7 @@ TEST_F(PacingRun, MoreAppsStillUsesUpAStep) {
 TEST_F(PacingRun, APassCountsEvenWhenNoNetworkHasAnInterstitial) {
     PubliController::manejadoresRedes.reset();
     PubliController::cargarInter(0);
-    EXPECT_TRUE(engine::Log::contains("No hay controlador para la red Admob"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("No hay controlador para la red Admob"));
     EXPECT_EQ(PubliController::tiempo_ultimo_inter, run.now);
     EXPECT_EQ(run.controller().indice_tiempos_entre_inters, 1);
 }

@@ -5,6 +5,7 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/log.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace mediation_test {
 namespace {
@@ -25,8 +26,8 @@ TEST(Registry, AnObjectWithoutAdapterIsLoggedAndTheOthersStillServe) {
     run.controller().inicializarControladoresRedes();
 
     EXPECT_EQ(run.journal(), (Lines{"Admob inicializar", "Nuestra inicializar"}));
-    EXPECT_EQ(engine::Log::count(kBuildError), 1u);
-    EXPECT_TRUE(engine::Log::contains("\"NoAdapter\" carries no adapter"));
+    EXPECT_EQ(testing_support::LogCapture::count(kBuildError), 1u);
+    EXPECT_TRUE(testing_support::LogCapture::contains("\"NoAdapter\" carries no adapter"));
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(run.adapter(1)->iac, &run.controller());
 
@@ -45,7 +46,8 @@ TEST(Registry, AnAdapterFailingToStartIsLoggedAndKeepsItsSlot) {
     bool prepared = false;
     PubliController::onRegistryBuilt = [&] { prepared = true; };
     run.controller().inicializarControladoresRedes();
-    EXPECT_TRUE(engine::Log::contains(std::string(kBuildError) + "the SDK refused to start"));
+    EXPECT_TRUE(testing_support::LogCapture::contains(std::string(kBuildError) +
+                                                      "the SDK refused to start"));
     EXPECT_EQ(run.adapter(1)->iac, &run.controller());
     EXPECT_TRUE(prepared);
     EXPECT_EQ(PubliController::getControladorRed("Admob"), run.adapter(0));

@@ -7,6 +7,7 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/log.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace mediation_test {
 namespace {
@@ -29,16 +30,17 @@ TEST(SceneLoad, WithTheBuiltInSettingsHidesBannersShowsOneAndAsksForAnInterstiti
     w.run.load("Main");
     EXPECT_EQ(w.run.journal(), (Lines{"Admob ocultarBanner", "Nuestra ocultarBanner",
                                       "Admob mostrarBanner 0", "Admob mostrarInterstitial 0"}));
-    EXPECT_TRUE(engine::Log::contains("aaa PubliController-290: Cargando Banner 0"));
-    EXPECT_TRUE(engine::Log::contains("aaa: Lanzando Banner Admob"));
-    EXPECT_TRUE(engine::Log::contains("aaa11: Cargando Inter 0"));
-    EXPECT_TRUE(engine::Log::contains("aaa: Lanzando Inter Admob"));
+    EXPECT_TRUE(
+        testing_support::LogCapture::contains("aaa PubliController-290: Cargando Banner 0"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("aaa: Lanzando Banner Admob"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("aaa11: Cargando Inter 0"));
+    EXPECT_TRUE(testing_support::LogCapture::contains("aaa: Lanzando Inter Admob"));
 
     w.run.journal().clear();
     takeLog();
     w.run.load("Juego");
     EXPECT_EQ(w.run.journal(), (Lines{"Admob ocultarBanner", "Nuestra ocultarBanner"}));
-    EXPECT_FALSE(engine::Log::contains("Cargando"));
+    EXPECT_FALSE(testing_support::LogCapture::contains("Cargando"));
 }
 
 TEST(SceneLoad, ListsMatchNamesExactlyAndANameListedTwiceAsksTwice) {
@@ -50,8 +52,8 @@ TEST(SceneLoad, ListsMatchNamesExactlyAndANameListedTwiceAsksTwice) {
     w.run.load("Scene2");
     EXPECT_EQ(w.run.journal(), (Lines{"Admob ocultarBanner"}));
     w.run.load("Main");
-    EXPECT_EQ(engine::Log::count("aaa PubliController-290: Cargando Banner 0"), 2u);
-    EXPECT_FALSE(engine::Log::contains("aaa11: Cargando Inter"));
+    EXPECT_EQ(testing_support::LogCapture::count("aaa PubliController-290: Cargando Banner 0"), 2u);
+    EXPECT_FALSE(testing_support::LogCapture::contains("aaa11: Cargando Inter"));
 }
 
 TEST(Waterfall, EachAdapterHandingOnLeadsToTheEndOfTheCascade) {
@@ -116,8 +118,8 @@ TEST(Waterfall, RewardedAdsWalkTheirWaterfallUnpaced) {
     EXPECT_EQ(w.run.journal(),
               (Lines{"Admob mostrarIncentivado 0", "Nuestra mostrarIncentivado 0",
                      "Admob mostrarIncentivado 0", "Nuestra mostrarIncentivado 0"}));
-    EXPECT_EQ(engine::Log::count("aaa: Lanzando Incentivado Nuestra"), 2u);
-    EXPECT_FALSE(engine::Log::contains("Tiempo desde ultimo inter"));
+    EXPECT_EQ(testing_support::LogCapture::count("aaa: Lanzando Incentivado Nuestra"), 2u);
+    EXPECT_FALSE(testing_support::LogCapture::contains("Tiempo desde ultimo inter"));
 
     takeLog();
     w.run.controller().mostrarIncentivado(1);
@@ -132,7 +134,7 @@ TEST(Waterfall, AFailingAdapterEndsOnlyItsOwnRequest) {
     Walk w({nullptr, {"Admob"}});
     w.run.adapter(0)->banner = Act::Fail;
     w.run.load("Main");
-    EXPECT_TRUE(engine::Log::contains(
+    EXPECT_TRUE(testing_support::LogCapture::contains(
         "aaa PubliController-310: Error en la red Admob: banner view crashed"));
     EXPECT_EQ(w.run.journal().back(), "Admob mostrarInterstitial 0");
 }

@@ -5,32 +5,31 @@
 #include "engine/store/settings_store.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "platform/headless/fixed_clock.hpp"
 #include "platform/headless/script.hpp"
 
 namespace testing_support {
-
-namespace {
-constexpr double kFrame = 1.0 / 60.0;
-}
 
 std::filesystem::path GameHarness::assetsDir() {
     return MAZE_SOURCE_ASSETS;
 }
 
 GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) {
-    engine::Log::setSink({});
-    engine::Log::clear();
+    LogCapture::start();
     if (options_.persistent) dataFolder_.emplace();
-    device_.setLocale(options_.locale);
-    device_.setScreenSize(options_.screenWidth, options_.screenHeight);
+    platform_ = std::make_unique<headless::HeadlessPlatform>(
+        headless::HeadlessOptions{.locale = options_.locale,
+                                  .screenWidth = options_.screenWidth,
+                                  .screenHeight = options_.screenHeight});
     create();
 }
 
 void GameHarness::create() {
     runtime_ = std::make_unique<engine::Runtime>(
+        platform_->services(),
         engine::RuntimeOptions{dataFolder_ ? dataFolder_->path() : std::filesystem::path(),
-                               assetsDir(), &device_, &mixer_});
-    game::registerScenes(*runtime_);
+                               assetsDir()});
+    game::registerScenes(*runtime_, {.adServer = options_.adServer});
 }
 
 void GameHarness::boot() {
@@ -47,17 +46,18 @@ void GameHarness::bootLevel(int level) {
 
 void GameHarness::relaunch() {
     runtime_.reset();
-    mixer_ = {};
+    // A new process on the same device: nothing is playing any more.
+    platform_->mixer() = {};
     create();
     boot();
 }
 
 void GameHarness::step(int frames) {
-    for (int i = 0; i < frames; ++i) runtime_->frame(kFrame);
+    headless::stepFrames(*runtime_, frames);
 }
 
 void GameHarness::seconds(double s) {
-    step(int(s * 60 + 0.5));
+    headless::stepSeconds(*runtime_, s);
 }
 
 bool GameHarness::stepUntil(const std::function<bool()>& done, int maxFrames) {

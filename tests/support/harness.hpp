@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/audio/audio.hpp"
-#include "engine/core/log.hpp"
+#include "ads/mediation/ad_server_endpoint.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/input/device.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "tests/support/log_capture.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace testing_support {
@@ -24,7 +24,8 @@ struct HarnessOptions {
     std::string locale = "en_US";
     int screenWidth = 540;
     int screenHeight = 960;
-    bool persistent = true;  // keep settings in the data folder (false: memory only)
+    bool persistent = true;          // keep settings in the data folder (false: memory only)
+    ads::AdServerEndpoint adServer;  // none: no ads, as with --ad-server off
 };
 
 class GameHarness {
@@ -33,7 +34,8 @@ class GameHarness {
 
     engine::Runtime& rt() { return *runtime_; }
     engine::World& world() { return runtime_->world(); }
-    engine::RecordingMixer& mixer() { return mixer_; }
+    headless::RecordingMixer& mixer() { return platform_->mixer(); }
+    headless::MemoryDevice& device() { return platform_->device(); }
 
     // Registers the game's scenes and starts the first one (as launching the app does).
     void boot();
@@ -62,7 +64,7 @@ class GameHarness {
     int setting(std::string_view key, int defaultValue = -999);
     void setSetting(std::string_view key, int value);
     engine::GameObject* find(std::string_view name);
-    bool logged(std::string_view fragment) const { return engine::Log::contains(fragment); }
+    bool logged(std::string_view fragment) const { return LogCapture::contains(fragment); }
 
     static std::filesystem::path assetsDir();
 
@@ -71,8 +73,7 @@ class GameHarness {
 
     HarnessOptions options_;
     std::optional<TempFolder> dataFolder_;
-    engine::Device device_;
-    engine::RecordingMixer mixer_;
+    std::unique_ptr<headless::HeadlessPlatform> platform_;
     std::unique_ptr<engine::Runtime> runtime_;
 };
 

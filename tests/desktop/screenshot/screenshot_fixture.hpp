@@ -12,7 +12,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "platform/desktop/desktop_platform.hpp"
+#include "platform/sdk/locale_device_bridge.hpp"
 #include "tests/desktop/screenshot/virtual_display.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace desktop_test {
 
@@ -82,7 +84,7 @@ class Screenshot : public ::testing::Test {
     void SetUp() override {
         VirtualDisplay& display = VirtualDisplay::get();
         if (!display.available()) GTEST_SKIP() << "no display: " << display.problem();
-        engine::Log::clear();
+        testing_support::LogCapture::start();
     }
     void TearDown() override {
         if (rt_ && platform_) platform_->detach(*rt_);
@@ -104,12 +106,10 @@ class Screenshot : public ::testing::Test {
     void start(desktop::DesktopOptions o = options(), std::filesystem::path dataDir = {}) {
         platform_ = desktop::DesktopPlatform::create(o);
         ASSERT_TRUE(platform_) << "no window or GL under the virtual display";
-        engine::RuntimeOptions ro;
-        ro.dataDir = std::move(dataDir);
-        ro.assetsDir = MAZE_SOURCE_ASSETS;
-        ro.device = &platform_->device();
-        ro.mixer = &platform_->mixer();
-        rt_ = std::make_unique<engine::Runtime>(ro);
+        bridge_ = std::make_unique<sdk::LocaleDeviceBridge>(platform_->device());
+        rt_ = std::make_unique<engine::Runtime>(
+            platform_->services(*bridge_),
+            engine::RuntimeOptions{std::move(dataDir), MAZE_SOURCE_ASSETS});
     }
     // The window showing `scene`.
     void open(engine::Runtime::SceneBuilder scene, desktop::DesktopOptions o = options()) {
@@ -133,6 +133,7 @@ class Screenshot : public ::testing::Test {
     }
 
     std::unique_ptr<desktop::DesktopPlatform> platform_;
+    std::unique_ptr<sdk::LocaleDeviceBridge> bridge_;
     std::unique_ptr<engine::Runtime> rt_;
 };
 

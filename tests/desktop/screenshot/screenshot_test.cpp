@@ -11,6 +11,7 @@
 #include "engine/store/resource_store.hpp"
 #include "tests/desktop/screenshot/screenshot_fixture.hpp"
 #include "tests/desktop/screenshot/test_scene.hpp"
+#include "tests/support/log_capture.hpp"
 #include "tools/mazegen/maze_generator.hpp"
 
 namespace desktop_test {
@@ -79,7 +80,7 @@ TEST_F(Screenshot, AMissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
         ov::image(rt.world(), c, "Gone", {270, 480}, {256, 256}, {1, 1, 1, 1}, "no_such_picture");
     });
     Bitmap shot = frames(4);
-    EXPECT_EQ(engine::Log::count("no_such_picture"), 1u);
+    EXPECT_EQ(testing_support::LogCapture::count("no_such_picture"), 1u);
     Rgb inside = colorAt(shot, {270 - 64, 480 - 64});
     Rgb outside = colorAt(shot, {20, 20});
     EXPECT_GT(inside.r, 0.7f);  // the light checker, not the empty backdrop
@@ -201,7 +202,7 @@ TEST_F(Screenshot, AScreenshotThatCannotBeWrittenFailsTheRun) {
     o.screenshot = "/nonexistent-folder/frame.png";
     open(TestScene::build, o);
     EXPECT_EQ(platform_->run(*rt_), 1);
-    EXPECT_EQ(engine::Log::count("cannot write the screenshot"), 1u);
+    EXPECT_EQ(testing_support::LogCapture::count("cannot write the screenshot"), 1u);
 }
 
 // The largest level as the game shows it: the generated maze, the ball at its spawn, a camera

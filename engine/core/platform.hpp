@@ -1,0 +1,23 @@
+#pragma once
+// The platform services a runtime runs on, each an engine interface that a backend implements:
+// platform/headless keeps them in memory, platform/desktop speaks to SDL, a phone port to the
+// phone. The program (or a test) puts them together and hands them to its Runtime, which keeps
+// them for its whole life and owns none of them: each must outlive the runtime.
+
+namespace engine {
+
+class AudioMixer;
+class Clipboard;
+class Device;
+class DeviceBridge;
+class UrlOpener;
+
+struct Platform {
+    Device* device = nullptr;  // screen, sleep timeout, locale
+    AudioMixer* mixer = nullptr;
+    Clipboard* clipboard = nullptr;
+    UrlOpener* urlOpener = nullptr;
+    DeviceBridge* deviceBridge = nullptr;  // the country and language the ad layer reads
+};
+
+}  // namespace engine
