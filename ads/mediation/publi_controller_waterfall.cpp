@@ -5,6 +5,7 @@
 
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/mediation/text_rules.hpp"
+#include "engine/core/errors.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
@@ -17,16 +18,6 @@ namespace {
 
 constexpr const char* kNoLiveController =
     "aaa PubliController-300: No hay ningún PubliController activo; la petición se descarta";
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 bool listed(const std::string& names, const std::string& scene) {
     for (const std::string& name : text::split(names, ','))
@@ -55,7 +46,7 @@ void PubliController::inicializarControladoresRedes() {
             Log::error(
                 "aaa PubliController-110: Error en Controladores Redes, no se puede cargar el "
                 "InControladorRed. " +
-                describe(std::current_exception()));
+                engine::describe(std::current_exception()));
         }
     }
     if (onRegistryBuilt) onRegistryBuilt();
@@ -167,7 +158,7 @@ void PubliController::pasoCascada(const Cascada& kind, int i, PubliController* t
         (adapter->*kind.mostrar)(i);
     } catch (...) {
         Log::error("aaa PubliController-310: Error en la red " + red + ": " +
-                   describe(std::current_exception()));
+                   engine::describe(std::current_exception()));
     }
 }
 

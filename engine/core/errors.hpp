@@ -1,7 +1,10 @@
 #pragma once
-// A component that meets a missing object it needs throws MissingReference; the engine catches it
-// at the callback boundary, logs it as an error and aborts only that callback.
+// How the engine fails. Inside a function, a failure is logged and the function returns where it
+// happens; exceptions only cross a component's boundary (a hook, a routine, a main-thread task),
+// where the engine catches them, logs them and aborts only that callback. A component that meets
+// a missing object it needs throws MissingReference for that purpose.
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +21,17 @@ template <typename T>
 T* require(T* p, const char* what) {
     if (!p) throw MissingReference(what);
     return p;
+}
+
+// What a caught exception says, for the log line that reports it.
+inline std::string describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
 }
 
 }  // namespace engine

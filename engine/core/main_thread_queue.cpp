@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -20,8 +21,8 @@ std::size_t MainThreadQueue::runPending() {
     for (auto& task : batch) {
         try {
             task();
-        } catch (const std::exception& e) {
-            Log::error(std::string("main-thread task failed: ") + e.what());
+        } catch (...) {
+            Log::error("main-thread task failed: " + describe(std::current_exception()));
         }
     }
     return batch.size();

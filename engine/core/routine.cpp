@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -30,14 +31,8 @@ bool RoutineScheduler::step(Entry& e) {
     e.handle.resume();
     auto& promise = e.handle.promise();
     if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& ex) {
-            Log::error(std::string("routine ") + (e.name.empty() ? "" : e.name + " ") +
-                       "failed: " + ex.what());
-        } catch (...) {
-            Log::error("routine failed with an unknown error");
-        }
+        Log::error(std::string("routine ") + (e.name.empty() ? "" : e.name + " ") +
+                   "failed: " + describe(promise.error));
         return false;
     }
     return !e.handle.done();

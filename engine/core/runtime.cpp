@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/net/http_client.hpp"
@@ -126,8 +127,8 @@ void Runtime::replaceScene(const std::string& name) {
     world_->beginBatch();
     try {
         build(*this);
-    } catch (const std::exception& e) {
-        Log::error("building scene \"" + name + "\" failed: " + e.what());
+    } catch (...) {
+        Log::error("building scene \"" + name + "\" failed: " + describe(std::current_exception()));
     }
     world_->endBatch();
     // Handlers may subscribe or unsubscribe while being called: call a snapshot.
@@ -135,8 +136,8 @@ void Runtime::replaceScene(const std::string& name) {
     for (auto& [id, h] : handlers) {
         try {
             h(name);
-        } catch (const std::exception& e) {
-            Log::error("scene-loaded handler failed: " + std::string(e.what()));
+        } catch (...) {
+            Log::error("scene-loaded handler failed: " + describe(std::current_exception()));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 
@@ -43,9 +44,9 @@ void World::destroyEverything() {
     destroyQueue_.clear();
 }
 
-void World::logHookFailure(Component* c, const char* hookName, const char* what) {
+void World::logHookFailure(Component* c, const char* hookName, std::exception_ptr error) {
     Log::error(std::string(hookName) + " of a component on \"" + c->gameObject().name() +
-               "\" failed: " + what);
+               "\" failed: " + describe(error));
 }
 
 GameObject* World::createObject(std::string name, GameObject* parent) {

@@ -4,6 +4,7 @@
 // slots with generations, so handles to destroyed objects read as none. A world belongs to one
 // Runtime, through which its objects' components reach every service.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,11 +78,11 @@ class World {
     static void guarded(Component* c, const char* hookName, F&& f) {
         try {
             f();
-        } catch (const std::exception& e) {
-            logHookFailure(c, hookName, e.what());
+        } catch (...) {
+            logHookFailure(c, hookName, std::current_exception());
         }
     }
-    static void logHookFailure(Component* c, const char* hookName, const char* what);
+    static void logHookFailure(Component* c, const char* hookName, std::exception_ptr error);
 
   private:
     friend class GameObject;

@@ -11,7 +11,7 @@ namespace game {
 
 // What the scenes take from the command line.
 struct SceneSettings {
-    ads::AdServerEndpoint adServer;  // none: the run has no ads
+    ads::AdServerEndpoint adServer = {};  // none: the run has no ads
 };
 
 // Registers the first scene, "Splash", "Levels" and "Game" on the runtime.

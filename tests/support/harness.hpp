@@ -25,7 +25,7 @@ struct HarnessOptions {
     int screenWidth = 540;
     int screenHeight = 960;
     bool persistent = true;          // keep settings in the data folder (false: memory only)
-    ads::AdServerEndpoint adServer;  // none: no ads, as with --ad-server off
+    ads::AdServerEndpoint adServer = {};  // none: no ads, as with --ad-server off
 };
 
 class GameHarness {
