@@ -339,12 +339,12 @@ TEST_F(HttpClientTest, CompletionsAlreadyPostedSurviveTheClient) {
 class HttpsTest : public testing::Test {
   protected:
     testing_support::TempFolder folder;
-    test::TestCertificate certificate{"IP:127.0.0.1,DNS:localhost", folder.path()};
+    TestCertificate certificate{"IP:127.0.0.1,DNS:localhost", folder.path()};
 };
 
 TEST_F(HttpsTest, VerifiesTheServerCertificate) {
-    test::TestCertificate stranger{"IP:127.0.0.1,DNS:localhost", folder.path()};
-    test::TestCertificate otherName{"DNS:elsewhere.example", folder.path()};
+    TestCertificate stranger{"IP:127.0.0.1,DNS:localhost", folder.path()};
+    TestCertificate otherName{"DNS:elsewhere.example", folder.path()};
     LocalServer server(certificate.certificate(), certificate.key());
     server.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("over TLS", "text/plain");

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace engine::test {
+namespace engine {
 namespace {
 
 void require(bool ok, const char* step) {
@@ -62,4 +62,4 @@ TestCertificate::~TestCertificate() {
     EVP_PKEY_free(key_);
 }
 
-}  // namespace engine::test
+}  // namespace engine

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace engine::test {
+namespace engine {
 
 class TestCertificate {
   public:
@@ -29,4 +29,4 @@ class TestCertificate {
     std::filesystem::path pemFile_;
 };
 
-}  // namespace engine::test
+}  // namespace engine
