@@ -1,5 +1,11 @@
 #pragma once
 // Shorthands for building overlay trees in code: scenes are built by their subsystems with these.
+//
+// Each builder takes one definition, written with designated initialisers, and returns the new
+// object (never null); its components are reached from it. What a definition leaves out starts
+// as the component it sets would: white, no picture, no text, a 32-pixel font, a 100 × 100
+// rectangle at the parent's centre. A canvas is the root of its tree, so it is built in a world;
+// everything else is built under a parent and joins the parent's world.
 
 #include <string>
 
@@ -10,48 +16,57 @@
 
 namespace engine::overlay {
 
-inline GameObject* canvas(World& w, std::string name, int sortOrder = 0) {
-    GameObject* o = w.createObject(std::move(name));
-    o->addComponent<Canvas>()->sortOrder = sortOrder;
-    return o;
-}
+struct CanvasDef {
+    std::string name = {};
+    int sortOrder = 0;  // canvases with a higher order draw on top
+};
 
-// An empty rectangle at `center` (local to the parent) of the given size.
-inline GameObject* rect(World& w, GameObject* parent, std::string name, Vec2 center, Vec2 size) {
-    GameObject* o = w.createObject(std::move(name), parent);
-    o->setLocalPosition({center.x, center.y, 0});
-    o->addComponent<OverlayRect>()->size = size;
-    return o;
-}
+// An empty rectangle at `center`, local to the parent.
+struct RectDef {
+    GameObject* parent = nullptr;
+    std::string name = {};
+    Vec2 center = {};
+    Vec2 size = {100, 100};
+};
 
-inline Image* image(World& w, GameObject* parent, std::string name, Vec2 center, Vec2 size,
-                    Color color, std::string picture = {}) {
-    GameObject* o = rect(w, parent, std::move(name), center, size);
-    auto* img = o->addComponent<Image>();
-    img->color = color;
-    img->picture = std::move(picture);
-    return img;
-}
+struct ImageDef {
+    GameObject* parent = nullptr;
+    std::string name = {};
+    Vec2 center = {};
+    Vec2 size = {100, 100};
+    Color color = {};
+    std::string picture = {};  // none: a plain colour
+};
 
-inline Text* text(World& w, GameObject* parent, std::string name, Vec2 center, Vec2 size,
-                  std::string content, float fontSize, Color color = {1, 1, 1, 1}) {
-    GameObject* o = rect(w, parent, std::move(name), center, size);
-    auto* t = o->addComponent<Text>();
-    t->text = std::move(content);
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
-}
+struct TextDef {
+    GameObject* parent = nullptr;
+    std::string name = {};
+    Vec2 center = {};
+    Vec2 size = {100, 100};
+    std::string text = {};
+    float fontSize = 32;  // pixels
+    Color color = {};
+};
 
-// A button: a coloured (or pictured) rectangle with an optional label child named "Text".
-inline Button* button(World& w, GameObject* parent, std::string name, Vec2 center, Vec2 size,
-                      Color color, std::string label = {}, float fontSize = 30,
-                      std::string picture = {}) {
-    Image* img = image(w, parent, std::move(name), center, size, color, std::move(picture));
-    GameObject& o = img->gameObject();
-    auto* b = o.addComponent<Button>();
-    if (!label.empty()) text(w, &o, "Text", {0, 0}, size, std::move(label), fontSize);
-    return b;
-}
+// A button is an image with a Button; a label, when it has one, is a text child named "Text"
+// filling it.
+struct ButtonDef {
+    GameObject* parent = nullptr;
+    std::string name = {};
+    Vec2 center = {};
+    Vec2 size = {100, 100};
+    Color color = {};
+    std::string picture = {};
+    std::string text = {};  // none: no label
+    float fontSize = 32;
+    Color textColor = {};
+    Button::Action onClick = {};
+};
+
+GameObject* canvas(World& world, CanvasDef def);
+GameObject* rect(RectDef def);
+GameObject* image(ImageDef def);
+GameObject* text(TextDef def);
+GameObject* button(ButtonDef def);
 
 }  // namespace engine::overlay

@@ -57,40 +57,79 @@ void buildSplashScene(engine::Runtime& rt) {
     const Localized localized(rt.device());
     auto& w = rt.world();
     float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
-    engine::GameObject* canvas = ov::canvas(w, "CanvasSplash");
+    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasSplash"});
     canvas->setLocalPosition({W / 2, H / 2, 0});
-    ov::image(w, canvas, "Background", {0, 0}, {W, H}, palette::kBackground, "splash_background");
-    ov::text(w, canvas, "Title", {0, -H * 0.28f}, {W, 120}, "Laberinto 3D", 72, palette::kTitle);
-    ov::text(w, canvas, "Subtitle", {0, -H * 0.19f}, {W, 60},
-             localized("Lleva la bola hasta la estrella", "Roll the ball to the star"), 28);
+    ov::image({.parent = canvas,
+               .name = "Background",
+               .size = {W, H},
+               .color = palette::kBackground,
+               .picture = "splash_background"});
+    ov::text({.parent = canvas,
+              .name = "Title",
+              .center = {0, -H * 0.28f},
+              .size = {W, 120},
+              .text = "Laberinto 3D",
+              .fontSize = 72,
+              .color = palette::kTitle});
+    ov::text({.parent = canvas,
+              .name = "Subtitle",
+              .center = {0, -H * 0.19f},
+              .size = {W, 60},
+              .text = localized("Lleva la bola hasta la estrella", "Roll the ball to the star"),
+              .fontSize = 28});
 
     auto* controller = canvas->addComponent<splashController>();
-    auto* play = ov::button(w, canvas, "btnPlay", {0, H * 0.02f}, {320, 110}, palette::kPrimary,
-                            localized("Jugar", "Play"), 44);
-    play->addClickAction([controller] { controller->OnClick(0); });
-    auto* settings = ov::button(w, canvas, "btnSettings", {0, H * 0.16f}, {320, 90},
-                                palette::kSecondary, localized("Ajustes", "Settings"), 34);
-    settings->addClickAction([controller] { controller->OpenCloseSettingsPanel(); });
+    ov::button({.parent = canvas,
+                .name = "btnPlay",
+                .center = {0, H * 0.02f},
+                .size = {320, 110},
+                .color = palette::kPrimary,
+                .text = localized("Jugar", "Play"),
+                .fontSize = 44,
+                .onClick = [controller] { controller->OnClick(0); }});
+    engine::GameObject* settings =
+        ov::button({.parent = canvas,
+                    .name = "btnSettings",
+                    .center = {0, H * 0.16f},
+                    .size = {320, 90},
+                    .color = palette::kSecondary,
+                    .text = localized("Ajustes", "Settings"),
+                    .fontSize = 34,
+                    .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});
 
-    engine::GameObject* panel =
-        &ov::image(w, canvas, "panelSettings", {0, 0}, {W * 0.86f, H * 0.6f}, kPanel)->gameObject();
-    ov::text(w, panel, "Title", {0, -H * 0.24f}, {W * 0.8f, 70}, localized("Ajustes", "Settings"),
-             44);
-    ov::text(w, panel, "Controls", {0, -H * 0.08f}, {W * 0.8f, 200},
-             localized("Inclina el teléfono o usa el joystick para mover la bola. "
-                       "Elige el control dentro de cada nivel.",
-                       "Tilt the phone or use the joystick to roll the ball. "
-                       "Choose the control inside each level."),
-             26);
-    auto* close = ov::button(w, panel, "btnClose", {0, H * 0.22f}, {260, 80}, palette::kSecondary,
-                             localized("Cerrar", "Close"), 32);
-    close->addClickAction([controller] { controller->OpenCloseSettingsPanel(); });
+    engine::GameObject* panel = ov::image({.parent = canvas,
+                                           .name = "panelSettings",
+                                           .size = {W * 0.86f, H * 0.6f},
+                                           .color = kPanel});
+    ov::text({.parent = panel,
+              .name = "Title",
+              .center = {0, -H * 0.24f},
+              .size = {W * 0.8f, 70},
+              .text = localized("Ajustes", "Settings"),
+              .fontSize = 44});
+    ov::text({.parent = panel,
+              .name = "Controls",
+              .center = {0, -H * 0.08f},
+              .size = {W * 0.8f, 200},
+              .text = localized("Inclina el teléfono o usa el joystick para mover la bola. "
+                                "Elige el control dentro de cada nivel.",
+                                "Tilt the phone or use the joystick to roll the ball. "
+                                "Choose the control inside each level."),
+              .fontSize = 26});
+    ov::button({.parent = panel,
+                .name = "btnClose",
+                .center = {0, H * 0.22f},
+                .size = {260, 80},
+                .color = palette::kSecondary,
+                .text = localized("Cerrar", "Close"),
+                .fontSize = 32,
+                .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});
     panel->setActive(false);
     controller->panelSettings = panel;
 
     // The side controls stay inert for a moment on the first visit of each run.
     auto* lock = canvas->addComponent<ActivarEnTiempo>();
-    lock->botones = {settings};
+    lock->botones = {settings->getComponent<engine::Button>()};
 }
 
 }  // namespace game

@@ -23,52 +23,88 @@ void buildLevelsScene(engine::Runtime& rt) {
     auto& w = rt.world();
     float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
 
-    engine::GameObject* canvas = ov::canvas(w, "CanvasNiveles");
+    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasNiveles"});
     canvas->setLocalPosition({W / 2, H / 2, 0});
-    ov::image(w, canvas, "Background", {0, 0}, {W, H}, palette::kBackground, "levels_background");
-    ov::text(w, canvas, "Title", {0, -H / 2 + 70}, {W, 80}, localized("Niveles", "Levels"), 54,
-             palette::kTitle);
+    ov::image({.parent = canvas,
+               .name = "Background",
+               .size = {W, H},
+               .color = palette::kBackground,
+               .picture = "levels_background"});
+    ov::text({.parent = canvas,
+              .name = "Title",
+              .center = {0, -H / 2 + 70},
+              .size = {W, 80},
+              .text = localized("Niveles", "Levels"),
+              .fontSize = 54,
+              .color = palette::kTitle});
 
     engine::GameObject* strip = w.createObject("mainContainer", canvas);
     strip->setLocalPosition({0, 10, 0});
-    engine::GameObject* firstPage = ov::rect(w, strip, "Page", {0, 0}, {W, H * 0.72f});
+    engine::GameObject* firstPage =
+        ov::rect({.parent = strip, .name = "Page", .size = {W, H * 0.72f}});
     auto* grid = firstPage->addComponent<engine::GridLayout>();
     grid->cellSize = {kCell, kCell};
     grid->spacing = {kSpacing, kSpacing};
     grid->columns = 3;
 
-    auto* tmpl = ov::button(w, firstPage, "LevelButton", {0, 0}, {kCell, kCell},
-                            palette::kSecondary, {}, 0, "level_button");
-    engine::GameObject& button = tmpl->gameObject();
-    ov::text(w, &button, "Text", {0, 0}, {kCell, kCell}, "0", 52);
-    ov::image(w, &button, "lock", {0, 0}, {kCell * 0.55f, kCell * 0.55f}, {1, 1, 1, 1}, "lock");
-    button.setActive(false);
+    engine::GameObject* button = ov::button({.parent = firstPage,
+                                             .name = "LevelButton",
+                                             .size = {kCell, kCell},
+                                             .color = palette::kSecondary,
+                                             .picture = "level_button"});
+    ov::text(
+        {.parent = button, .name = "Text", .size = {kCell, kCell}, .text = "0", .fontSize = 52});
+    ov::image({.parent = button,
+               .name = "lock",
+               .size = {kCell * 0.55f, kCell * 0.55f},
+               .picture = "lock"});
+    button->setActive(false);
 
     auto* menu = canvas->addComponent<LevelMenu>();
-    menu->levelButton = &button;
+    menu->levelButton = button;
+    engine::Ref<LevelMenu> ref = menu;
 
     float bottom = H / 2 - 80;
-    auto* left = ov::button(w, canvas, "btnLeft", {-W / 2 + 70, bottom}, {100, 90},
-                            palette::kPrimary, "<", 48);
-    auto* right = ov::button(w, canvas, "btnRight", {W / 2 - 70, bottom}, {100, 90},
-                             palette::kPrimary, ">", 48);
-    auto* back = ov::button(w, canvas, "btnBack", {-W / 2 + 60, -H / 2 + 70}, {90, 72},
-                            palette::kBackButton, "<", 40);
-    auto* cont = ov::button(w, canvas, "btnContinue", {0, bottom}, {250, 90}, palette::kSecondary,
-                            localized("Continuar", "Continue"), 36);
-    engine::Ref<LevelMenu> ref = menu;
-    left->addClickAction([ref] {
-        if (ref) ref->GoLeft();
-    });
-    right->addClickAction([ref] {
-        if (ref) ref->GoRight();
-    });
-    back->addClickAction([ref] {
-        if (ref) ref->backToSplash();
-    });
-    cont->addClickAction([ref] {
-        if (ref) ref->continueLevel();
-    });
+    ov::button({.parent = canvas,
+                .name = "btnLeft",
+                .center = {-W / 2 + 70, bottom},
+                .size = {100, 90},
+                .color = palette::kPrimary,
+                .text = "<",
+                .fontSize = 48,
+                .onClick = [ref] {
+                    if (ref) ref->GoLeft();
+                }});
+    ov::button({.parent = canvas,
+                .name = "btnRight",
+                .center = {W / 2 - 70, bottom},
+                .size = {100, 90},
+                .color = palette::kPrimary,
+                .text = ">",
+                .fontSize = 48,
+                .onClick = [ref] {
+                    if (ref) ref->GoRight();
+                }});
+    ov::button({.parent = canvas,
+                .name = "btnBack",
+                .center = {-W / 2 + 60, -H / 2 + 70},
+                .size = {90, 72},
+                .color = palette::kBackButton,
+                .text = "<",
+                .fontSize = 40,
+                .onClick = [ref] {
+                    if (ref) ref->backToSplash();
+                }});
+    ov::button({.parent = canvas,
+                .name = "btnContinue",
+                .center = {0, bottom},
+                .size = {250, 90},
+                .color = palette::kSecondary,
+                .text = localized("Continuar", "Continue"),
+                .fontSize = 36,
+                .onClick = [ref] {
+                    if (ref) ref->continueLevel();
+                }});
 
     w.createObject("SwipeHandler")->addComponent<SwipeHandler>();
 }

@@ -82,39 +82,68 @@ void buildGameScene(engine::Runtime& rt) {
     addSource(ball, "win", 1);
     for (const char* knock : {"knock1", "knock2", "knock3", "knock4"}) addSource(ball, knock, 0.2f);
 
-    // The overlay.
-    engine::GameObject* canvas = ov::canvas(w, "CanvasGame");
-    auto* sign =
-        ov::image(w, canvas, "imagenGanado", {W / 2, H * 0.4f}, {0, 0}, {1, 1, 1, 1}, "win");
-    int level = rt.settings().getInt(keys::clevel, 1);
-    ov::text(w, canvas, "txtNivel", {W / 2, 128}, {W * 0.5f, 50},
-             localized("Nivel ", "Level ") + std::to_string(level), 36);
-    auto* back =
-        ov::button(w, canvas, "btnVolver", {58, 48}, {84, 72}, palette::kBackButton, "<", 40);
-    auto* btnJoystick = ov::button(w, canvas, "btnJoystick", {W - 162, 52}, {84, 84}, {1, 1, 1, 1},
-                                   {}, 0, "joystick_on");
-    auto* btnPhone =
-        ov::button(w, canvas, "btnPhone", {W - 62, 52}, {84, 84}, {1, 1, 1, 1}, {}, 0, "phone_off");
-
-    engine::GameObject* stick = &ov::image(w, canvas, "Joystick", {W / 2, H - 190}, {230, 230},
-                                           {1, 1, 1, 0.85f}, "joystick_base")
-                                     ->gameObject();
-    auto* joystick = stick->addComponent<engine::Joystick>();
-    ov::image(w, stick, "Knob", {0, 0}, {100, 100}, {1, 1, 1, 0.95f}, "joystick_knob");
-
+    // Made before the overlay, whose buttons call it.
     auto* player = ball->addComponent<PlayerInteraction>();
-    player->imagenGanado = sign->gameObject().getComponent<engine::OverlayRect>();
+
+    // The overlay.
+    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasGame"});
+    engine::GameObject* sign = ov::image({.parent = canvas,
+                                          .name = "imagenGanado",
+                                          .center = {W / 2, H * 0.4f},
+                                          .size = {0, 0},
+                                          .picture = "win"});
+    int level = rt.settings().getInt(keys::clevel, 1);
+    ov::text({.parent = canvas,
+              .name = "txtNivel",
+              .center = {W / 2, 128},
+              .size = {W * 0.5f, 50},
+              .text = localized("Nivel ", "Level ") + std::to_string(level),
+              .fontSize = 36});
+    ov::button({.parent = canvas,
+                .name = "btnVolver",
+                .center = {58, 48},
+                .size = {84, 72},
+                .color = palette::kBackButton,
+                .text = "<",
+                .fontSize = 40,
+                .onClick = [player] { player->Volver(); }});
+    engine::GameObject* btnJoystick =
+        ov::button({.parent = canvas,
+                    .name = "btnJoystick",
+                    .center = {W - 162, 52},
+                    .size = {84, 84},
+                    .picture = "joystick_on",
+                    .onClick = [player] { player->BotonJoyStick(); }});
+    engine::GameObject* btnPhone =
+        ov::button({.parent = canvas,
+                    .name = "btnPhone",
+                    .center = {W - 62, 52},
+                    .size = {84, 84},
+                    .picture = "phone_off",
+                    .onClick = [player] { player->BotonAcelerometro(); }});
+
+    engine::GameObject* stick = ov::image({.parent = canvas,
+                                           .name = "Joystick",
+                                           .center = {W / 2, H - 190},
+                                           .size = {230, 230},
+                                           .color = {1, 1, 1, 0.85f},
+                                           .picture = "joystick_base"});
+    auto* joystick = stick->addComponent<engine::Joystick>();
+    ov::image({.parent = stick,
+               .name = "Knob",
+               .size = {100, 100},
+               .color = {1, 1, 1, 0.95f},
+               .picture = "joystick_knob"});
+
+    player->imagenGanado = sign->getComponent<engine::OverlayRect>();
     player->cam = camera;
     player->posCamGame = camHeight;
     player->distanceZ = kCameraBehind;
     player->cameraNormal = normal;
     player->cameraMapa = map;
     player->js = joystick;
-    player->btnJoystick = btnJoystick->gameObject().getComponent<engine::Image>();
-    player->btnPhone = btnPhone->gameObject().getComponent<engine::Image>();
-    back->addClickAction([player] { player->Volver(); });
-    btnJoystick->addClickAction([player] { player->BotonJoyStick(); });
-    btnPhone->addClickAction([player] { player->BotonAcelerometro(); });
+    player->btnJoystick = btnJoystick->getComponent<engine::Image>();
+    player->btnPhone = btnPhone->getComponent<engine::Image>();
 }
 
 }  // namespace game

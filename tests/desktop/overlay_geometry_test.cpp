@@ -63,32 +63,49 @@ class OverlayGeometryTest : public ::testing::Test {
 };
 
 TEST_F(OverlayGeometryTest, DrawsCanvasesBySortOrderEachInPreOrder) {
-    engine::GameObject* top = ov::canvas(w, "Top", 5);
-    ov::image(w, top, "A", {10, 10}, {10, 10}, {1, 1, 1, 1}, "a");
-    engine::GameObject* under = ov::canvas(w, "Under", 0);
-    engine::GameObject* b =
-        &ov::image(w, under, "B", {10, 10}, {10, 10}, {1, 1, 1, 1}, "b")->gameObject();
-    ov::image(w, b, "C", {0, 0}, {5, 5}, {1, 1, 1, 1}, "c");
-    ov::image(w, under, "Hidden", {0, 0}, {5, 5}, {1, 1, 1, 1}, "hidden")
-        ->gameObject()
-        .setActive(false);
-    ov::image(w, under, "Empty", {0, 0}, {0, 0}, {1, 1, 1, 1}, "empty");  // no size
-    ov::image(w, under, "Clear", {0, 0}, {5, 5}, {1, 1, 1, 0}, "clear");  // no alpha
-    ov::image(w, under, "Off", {0, 0}, {5, 5}, {1, 1, 1, 1}, "off")->setEnabled(false);
-    ov::image(w, under, "D", {0, 0}, {5, 5}, {1, 1, 1, 1}, "d");
+    engine::GameObject* top = ov::canvas(w, {.name = "Top", .sortOrder = 5});
+    ov::image({.parent = top, .name = "A", .center = {10, 10}, .size = {10, 10}, .picture = "a"});
+    engine::GameObject* under = ov::canvas(w, {.name = "Under", .sortOrder = 0});
+    engine::GameObject* b = ov::image(
+        {.parent = under, .name = "B", .center = {10, 10}, .size = {10, 10}, .picture = "b"});
+    ov::image({.parent = b, .name = "C", .size = {5, 5}, .picture = "c"});
+    ov::image({.parent = under, .name = "Hidden", .size = {5, 5}, .picture = "hidden"})
+        ->setActive(false);
+    ov::image({.parent = under, .name = "Empty", .size = {0, 0}, .picture = "empty"});  // no size
+    ov::image({.parent = under,
+               .name = "Clear",
+               .size = {5, 5},
+               .color = {1, 1, 1, 0},  // no alpha
+               .picture = "clear"});
+    ov::image({.parent = under, .name = "Off", .size = {5, 5}, .picture = "off"})
+        ->getComponent<engine::Image>()
+        ->setEnabled(false);
+    ov::image({.parent = under, .name = "D", .size = {5, 5}, .picture = "d"});
     build();
     EXPECT_EQ(pictures.asked, (std::vector<std::string>{"b", "c", "d", "a"}));
 }
 
 TEST_F(OverlayGeometryTest, OnlyPicturesWithTexturesOfTheirOwnSplitBatches) {
-    engine::GameObject* c = ov::canvas(w, "Canvas");
-    ov::image(w, c, "Back", {270, 480}, {540, 960}, {1, 1, 1, 1}, "big_background");
-    ov::image(w, c, "Icon", {50, 50}, {64, 64}, {1, 1, 1, 1}, "icon");
-    ov::text(w, c, "Label", {270, 100}, {300, 60}, "Nivel 3", 30);
-    ov::image(w, c, "Panel", {270, 500}, {300, 300}, {0, 0, 0, 0.5f});
-    ov::image(w, c, "Again", {270, 480}, {540, 960}, {1, 1, 1, 1}, "big_background");
-    ov::image(w, c, "Lock", {50, 50}, {64, 64}, {1, 1, 1, 1}, "lock");
-    ov::image(w, c, "Win", {270, 480}, {300, 300}, {1, 1, 1, 1}, "big_win");
+    engine::GameObject* c = ov::canvas(w, {.name = "Canvas"});
+    auto picture = [c](const char* name, engine::Vec2 center, engine::Vec2 size, const char* file) {
+        ov::image({.parent = c, .name = name, .center = center, .size = size, .picture = file});
+    };
+    picture("Back", {270, 480}, {540, 960}, "big_background");
+    picture("Icon", {50, 50}, {64, 64}, "icon");
+    ov::text({.parent = c,
+              .name = "Label",
+              .center = {270, 100},
+              .size = {300, 60},
+              .text = "Nivel 3",
+              .fontSize = 30});
+    ov::image({.parent = c,
+               .name = "Panel",
+               .center = {270, 500},
+               .size = {300, 300},
+               .color = {0, 0, 0, 0.5f}});
+    picture("Again", {270, 480}, {540, 960}, "big_background");
+    picture("Lock", {50, 50}, {64, 64}, "lock");
+    picture("Win", {270, 480}, {300, 300}, "big_win");
     build();
     ASSERT_EQ(geometry.batches().size(), 2u);
     EXPECT_EQ(geometry.batches()[0].texture, 100 + std::string("big_background").size());
@@ -99,11 +116,19 @@ TEST_F(OverlayGeometryTest, OnlyPicturesWithTexturesOfTheirOwnSplitBatches) {
 }
 
 TEST_F(OverlayGeometryTest, ButtonsLookNormalPressedAndDisabled) {
-    engine::GameObject* c = ov::canvas(w, "Canvas");
-    const engine::Color white{1, 1, 1, 1};
-    engine::Button* normal = ov::button(w, c, "Normal", {100, 100}, {200, 80}, white, "a", 30);
-    engine::Button* pressed = ov::button(w, c, "Pressed", {100, 300}, {200, 80}, white, "a", 30);
-    engine::Button* disabled = ov::button(w, c, "Disabled", {100, 500}, {200, 80}, white, "a", 30);
+    engine::GameObject* c = ov::canvas(w, {.name = "Canvas"});
+    auto button = [c](const char* name, float y) {
+        return ov::button({.parent = c,
+                           .name = name,
+                           .center = {100, y},
+                           .size = {200, 80},
+                           .text = "a",
+                           .fontSize = 30})
+            ->getComponent<engine::Button>();
+    };
+    engine::Button* normal = button("Normal", 100);
+    engine::Button* pressed = button("Pressed", 300);
+    engine::Button* disabled = button("Disabled", 500);
     pressed->setPressed(true);
     disabled->interactable = false;
     build();
@@ -132,15 +157,19 @@ TEST_F(OverlayGeometryTest, ButtonsLookNormalPressedAndDisabled) {
 }
 
 TEST_F(OverlayGeometryTest, JoystickKnobFollowsTheDeflection) {
-    engine::GameObject* c = ov::canvas(w, "Canvas");
+    engine::GameObject* c = ov::canvas(w, {.name = "Canvas"});
     // Bare: the backend draws the base and the knob pictures itself.
-    engine::GameObject* bare = ov::rect(w, c, "Bare", {200, 700}, {200, 200});
+    engine::GameObject* bare =
+        ov::rect({.parent = c, .name = "Bare", .center = {200, 700}, .size = {200, 200}});
     bare->addComponent<engine::Joystick>()->setDeflection({1, 0});
     // As the game builds it: a picture for the base and a child for the knob.
-    engine::GameObject* dressed =
-        &ov::image(w, c, "Dressed", {200, 300}, {200, 200}, {1, 1, 1, 1}, "base")->gameObject();
+    engine::GameObject* dressed = ov::image({.parent = c,
+                                             .name = "Dressed",
+                                             .center = {200, 300},
+                                             .size = {200, 200},
+                                             .picture = "base"});
     dressed->addComponent<engine::Joystick>()->setDeflection({0, 1});
-    ov::image(w, dressed, "Knob", {0, 0}, {80, 80}, {1, 1, 1, 1}, "knob");
+    ov::image({.parent = dressed, .name = "Knob", .size = {80, 80}, .picture = "knob"});
     build();
     EXPECT_EQ(pictures.asked,
               (std::vector<std::string>{"joystick_base", "joystick_knob", "base", "knob"}));

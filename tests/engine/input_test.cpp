@@ -67,11 +67,15 @@ class OverlayInput : public ::testing::Test {
     OverlayInput() : rt(platform.services(), {}) {
         testing_support::LogCapture::start();
         auto& w = rt.world();
-        engine::GameObject* canvas = engine::overlay::canvas(w, "canvas");
-        button = engine::overlay::button(w, canvas, "b", {100, 100}, {80, 40}, {});
-        button->addClickAction([this] { ++clicks; });
-        engine::GameObject* stick =
-            engine::overlay::rect(w, canvas, "stick", {300, 300}, {200, 200});
+        engine::GameObject* canvas = engine::overlay::canvas(w, {.name = "canvas"});
+        button = engine::overlay::button({.parent = canvas,
+                                          .name = "b",
+                                          .center = {100, 100},
+                                          .size = {80, 40},
+                                          .onClick = [this] { ++clicks; }})
+                     ->getComponent<engine::Button>();
+        engine::GameObject* stick = engine::overlay::rect(
+            {.parent = canvas, .name = "stick", .center = {300, 300}, .size = {200, 200}});
         joystick = stick->addComponent<engine::Joystick>();
     }
     void frame() { rt.frame(1.0 / 60); }

@@ -19,20 +19,25 @@ class PageTest : public ::testing::Test {
     PageTest() : rt(platform.services(), {}) {
         testing_support::LogCapture::start();
         auto& w = rt.world();
-        engine::GameObject* canvas = ov::canvas(w, "canvas");
-        pageObject = ov::rect(w, canvas, "page", {200, 300}, {400, 600});
+        engine::GameObject* canvas = ov::canvas(w, {.name = "canvas"});
+        pageObject =
+            ov::rect({.parent = canvas, .name = "page", .center = {200, 300}, .size = {400, 600}});
         pageObject->addComponent<engine::VerticalLayout>()->spacing = 10;
         page = pageObject->addComponent<game::Page>();
         for (int r = 0; r < 3; ++r) {
-            engine::GameObject* row = ov::rect(w, pageObject, "row", {0, 0}, {400, 180});
+            engine::GameObject* row =
+                ov::rect({.parent = pageObject, .name = "row", .size = {400, 180}});
             row->addComponent<engine::HorizontalLayout>()->spacing = 10;
             page->panels.push_back(row);
             for (int c = 0; c < 3; ++c)
-                page->items.push_back(ov::rect(w, row, "slot", {0, 0}, {100, 100}));
+                page->items.push_back(
+                    ov::rect({.parent = row, .name = "slot", .size = {100, 100}}));
         }
     }
     game::BotonNivel* button(float size) {
-        engine::GameObject* o = ov::rect(rt.world(), nullptr, "button", {0, 0}, {size, size});
+        // Loose, as a level button is before a page takes it.
+        engine::GameObject* o = rt.world().createObject("button");
+        o->addComponent<engine::OverlayRect>()->size = {size, size};
         return o->addComponent<game::BotonNivel>();
     }
     void seconds(double s) {

@@ -54,11 +54,25 @@ TEST_F(Screenshot, TheCameraShowsTheBallAndTheGoalUnderTheOverlay) {
 TEST_F(Screenshot, SpanishLettersHaveTheirMarks) {
     namespace ov = engine::overlay;
     open([](engine::Runtime& rt) {
-        engine::GameObject* c = ov::canvas(rt.world(), "Canvas");
-        ov::text(rt.world(), c, "Plain", {135, 480}, {250, 400}, "n", 220);
-        ov::text(rt.world(), c, "Tilde", {405, 480}, {250, 400}, "ñ", 220);
-        ov::text(rt.world(), c, "Open", {135, 800}, {250, 300}, "?", 160);
-        ov::text(rt.world(), c, "Opening", {405, 800}, {250, 300}, "¿", 160);
+        engine::GameObject* c = ov::canvas(rt.world(), {.name = "Canvas"});
+        struct Letter {
+            const char* name;
+            engine::Vec2 center, size;
+            const char* text;
+            float fontSize;
+        } letters[] = {
+            {"Plain", {135, 480}, {250, 400}, "n", 220},
+            {"Tilde", {405, 480}, {250, 400}, "ñ", 220},
+            {"Open", {135, 800}, {250, 300}, "?", 160},
+            {"Opening", {405, 800}, {250, 300}, "¿", 160},
+        };
+        for (const Letter& l : letters)
+            ov::text({.parent = c,
+                      .name = l.name,
+                      .center = l.center,
+                      .size = l.size,
+                      .text = l.text,
+                      .fontSize = l.fontSize});
     });
     Bitmap shot = frames(2);
     Ink n = inkIn(shot, {135, 480}, {250, 400});
@@ -76,8 +90,12 @@ TEST_F(Screenshot, SpanishLettersHaveTheirMarks) {
 TEST_F(Screenshot, AMissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
     namespace ov = engine::overlay;
     open([](engine::Runtime& rt) {
-        engine::GameObject* c = ov::canvas(rt.world(), "Canvas");
-        ov::image(rt.world(), c, "Gone", {270, 480}, {256, 256}, {1, 1, 1, 1}, "no_such_picture");
+        engine::GameObject* c = ov::canvas(rt.world(), {.name = "Canvas"});
+        ov::image({.parent = c,
+                   .name = "Gone",
+                   .center = {270, 480},
+                   .size = {256, 256},
+                   .picture = "no_such_picture"});
     });
     Bitmap shot = frames(4);
     EXPECT_EQ(testing_support::LogCapture::count("no_such_picture"), 1u);
@@ -226,17 +244,42 @@ void buildLevel105(engine::Runtime& rt) {
     look->color = TestScene::kBallColor;
 
     const float W = 540, H = 960;
-    engine::GameObject* canvas = ov::canvas(w, "Canvas");
-    ov::text(w, canvas, "txtNivel", {W / 2, 48}, {W * 0.5f, 60}, "Nivel 105", 36);
-    ov::button(w, canvas, "btnVolver", {58, 48}, {84, 72}, {0.1f, 0.1f, 0.16f, 0.7f}, "<", 40);
-    ov::button(w, canvas, "btnJoystick", {W - 162, 52}, {84, 84}, {1, 1, 1, 1}, {}, 0,
-               "joystick_on");
-    ov::button(w, canvas, "btnPhone", {W - 62, 52}, {84, 84}, {1, 1, 1, 1}, {}, 0, "phone_off");
-    engine::GameObject* stick = &ov::image(w, canvas, "Joystick", {W / 2, H - 190}, {230, 230},
-                                           {1, 1, 1, 0.85f}, "joystick_base")
-                                     ->gameObject();
+    engine::GameObject* canvas = ov::canvas(w, {.name = "Canvas"});
+    ov::text({.parent = canvas,
+              .name = "txtNivel",
+              .center = {W / 2, 48},
+              .size = {W * 0.5f, 60},
+              .text = "Nivel 105",
+              .fontSize = 36});
+    ov::button({.parent = canvas,
+                .name = "btnVolver",
+                .center = {58, 48},
+                .size = {84, 72},
+                .color = {0.1f, 0.1f, 0.16f, 0.7f},
+                .text = "<",
+                .fontSize = 40});
+    ov::button({.parent = canvas,
+                .name = "btnJoystick",
+                .center = {W - 162, 52},
+                .size = {84, 84},
+                .picture = "joystick_on"});
+    ov::button({.parent = canvas,
+                .name = "btnPhone",
+                .center = {W - 62, 52},
+                .size = {84, 84},
+                .picture = "phone_off"});
+    engine::GameObject* stick = ov::image({.parent = canvas,
+                                           .name = "Joystick",
+                                           .center = {W / 2, H - 190},
+                                           .size = {230, 230},
+                                           .color = {1, 1, 1, 0.85f},
+                                           .picture = "joystick_base"});
     stick->addComponent<engine::Joystick>()->setDeflection({0.6f, 0.5f});
-    ov::image(w, stick, "Knob", {0, 0}, {100, 100}, {1, 1, 1, 0.95f}, "joystick_knob");
+    ov::image({.parent = stick,
+               .name = "Knob",
+               .size = {100, 100},
+               .color = {1, 1, 1, 0.95f},
+               .picture = "joystick_knob"});
 }
 
 TEST_F(Screenshot, Level105DrawsWithinTheBudget) {

@@ -47,9 +47,20 @@ void TestScene::build(engine::Runtime& rt) {
     goal->size = {1.2f, 1.2f, 1.2f};
     goal->color = kStarColor;
 
-    engine::GameObject* canvas = ov::canvas(w, "Canvas");
-    ov::text(w, canvas, "Title", kTitleCenter, kTitleSize, kTitle, 44);
-    ov::button(w, canvas, "Play", kButtonCenter, kButtonSize, kButtonColor, "Jugar", 44);
+    engine::GameObject* canvas = ov::canvas(w, {.name = "Canvas"});
+    ov::text({.parent = canvas,
+              .name = "Title",
+              .center = kTitleCenter,
+              .size = kTitleSize,
+              .text = kTitle,
+              .fontSize = 44});
+    ov::button({.parent = canvas,
+                .name = "Play",
+                .center = kButtonCenter,
+                .size = kButtonSize,
+                .color = kButtonColor,
+                .text = "Jugar",
+                .fontSize = 44});
 }
 
 engine::Vec2 TestScene::project(const engine::Vec3& p) {
