@@ -13,8 +13,8 @@
 #include "engine/store/template.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
-#include "game/maze/maze_grid.hpp"
 #include "game/maze/player_interaction.hpp"
+#include "game/maze/template_placement.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/headless/script.hpp"
 #include "tests/support/harness.hpp"
@@ -54,7 +54,7 @@ BENCHMARK(BM_GameSecond)->Arg(105)->Unit(benchmark::kMicrosecond);
 // The same static boxes and ball on Bullet alone, pushed the same way, 60 steps.
 void BM_PhysicsSecond(benchmark::State& state) {
     auto root = engine::parseTemplate(readFile(levelPath(int(state.range(0))))).root;
-    auto nodes = maze::placeTemplate(*root);
+    auto nodes = game::placeTemplate(*root);
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
@@ -82,7 +82,7 @@ void BM_PhysicsSecond(benchmark::State& state) {
         shapes.push_back(std::move(shape));
         statics.push_back(std::move(obj));
     }
-    const auto* spawn = maze::findByName(nodes, "Spawn");
+    const auto* spawn = game::findByName(nodes, "Spawn");
     btSphereShape sphere(0.5f);
     btVector3 inertia;
     sphere.calculateLocalInertia(4, inertia);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -10,6 +11,13 @@ namespace {
 // a / b, or 0 where b is 0 (a zero scale has no inverse).
 float safeDiv(float a, float b) {
     return b != 0 ? a / b : 0.0f;
+}
+
+// The object's transform in the world, composed from the root down.
+Transform worldTransform(const GameObject& o) {
+    const Transform local{o.localPosition(), o.localRotation(), o.localScale()};
+    const GameObject* p = o.parent();
+    return p ? compose(worldTransform(*p), local) : local;
 }
 
 }  // namespace
@@ -116,11 +124,11 @@ void GameObject::setLocalScale(const Vec3& s) {
 }
 
 Vec3 GameObject::position() const {
-    const GameObject* p = parent();
-    if (!p) return localPosition_;
-    return p->position() + p->rotation().rotate(localPosition_.scaled(p->lossyScale()));
+    return worldTransform(*this).position;
 }
 
+// Rotation and scale compose as in worldTransform, but alone: they never depend on positions,
+// and asking for them is common enough (every physics body) to skip the rest.
 Quat GameObject::rotation() const {
     const GameObject* p = parent();
     return p ? p->rotation() * localRotation_ : localRotation_;

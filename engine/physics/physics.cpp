@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -117,11 +118,12 @@ void PhysicsWorld::buildPending() {
 
 btTransform PhysicsWorld::bodyTransform(const Collider& collider) {
     const GameObject& o = collider.gameObject();
-    Quat rot = o.rotation();
+    // The body sits on the collider's centre, which the object carries like a child point.
+    const Transform world{o.position(), o.rotation(), o.lossyScale()};
     btTransform xf;
     xf.setIdentity();
-    xf.setOrigin(toBt(o.position() + rot.rotate(collider.localCenter().scaled(o.lossyScale()))));
-    xf.setRotation(toBt(rot));
+    xf.setOrigin(toBt(world.apply(collider.localCenter())));
+    xf.setRotation(toBt(world.rotation));
     return xf;
 }
 

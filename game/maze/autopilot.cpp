@@ -6,7 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/store/resource_store.hpp"
-#include "game/maze/maze_grid.hpp"
+#include "game/maze/level_plan.hpp"
 
 namespace game {
 namespace {
@@ -35,7 +35,7 @@ bool Autopilot::plan(PlayerInteraction& player) {
     auto& rt = player.runtime();
     auto maze = rt.resources().loadTemplate(levelTemplatePath(player.level));
     if (!maze) return false;
-    maze::LevelPlan plan = maze::planLevel(*maze);
+    LevelPlan plan = planLevel(*maze);
     if (!plan.ok) {
         engine::Log::error("autopilot: no path in level " + std::to_string(player.level) + ": " +
                            plan.error);

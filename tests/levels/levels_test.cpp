@@ -12,7 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "game/maze/maze_grid.hpp"
+#include "game/maze/level_plan.hpp"
+#include "game/maze/occupancy_grid.hpp"
+#include "game/maze/template_placement.hpp"
 #include "tools/mazegen/maze_generator.hpp"
 
 namespace {
@@ -49,19 +51,19 @@ TEST_P(CommittedLevel, HoldsWhatTheLevelSceneNeedsAndCanBeFinished) {
     EXPECT_EQ(root.name, "laberinto" + std::to_string(level));
     EXPECT_EQ(root.position, (engine::Vec3{0, 0, 0}));
 
-    auto nodes = maze::placeTemplate(root);
-    const maze::WorldNode* spawn = maze::findChild(nodes, 0, "Spawn");
+    auto nodes = game::placeTemplate(root);
+    const game::WorldNode* spawn = game::findChild(nodes, 0, "Spawn");
     ASSERT_NE(spawn, nullptr);
     EXPECT_FLOAT_EQ(spawn->position.y, 0.5f);  // the ball resting on the floor
 
     int stars = 0, walls = 0;
-    for (const maze::WorldNode& n : nodes) {
+    for (const game::WorldNode& n : nodes) {
         if (n.node->tag == "star") {
             ++stars;
             ASSERT_TRUE(n.box);
             EXPECT_TRUE(n.box->isTrigger);
             ASSERT_FALSE(n.node->children.empty());  // the goal viewpoint
-            const maze::WorldNode& view = nodes[&n - nodes.data() + 1];
+            const game::WorldNode& view = nodes[&n - nodes.data() + 1];
             EXPECT_EQ(view.node, &n.node->children[0]);
             EXPECT_GT(view.position.y, n.position.y + 3);  // above the goal and its walls
         }
@@ -74,16 +76,16 @@ TEST_P(CommittedLevel, HoldsWhatTheLevelSceneNeedsAndCanBeFinished) {
     }
     EXPECT_EQ(stars, 1);
     // Everything the ball can bump into is a wall that knocks.
-    const float floorTop = maze::findFloorTop(nodes);
+    const float floorTop = game::findFloorTop(nodes);
     EXPECT_FLOAT_EQ(floorTop, 0);
-    EXPECT_EQ(static_cast<int>(maze::obstacleBoxes(nodes, floorTop, 0.5f).size()), walls);
+    EXPECT_EQ(static_cast<int>(game::obstacleBoxes(nodes, floorTop, 0.5f).size()), walls);
     EXPECT_GE(walls, 4);
 
-    maze::LevelPlan plan = maze::planLevel(root);
+    game::LevelPlan plan = game::planLevel(root);
     ASSERT_TRUE(plan.ok) << plan.error;
     // Neither end had to be moved off a wall.
-    auto obstacles = maze::obstacleBoxes(nodes, floorTop, 0.5f);
-    auto grid = maze::OccupancyGrid::build(obstacles, {}, maze::GridOptions{});
+    auto obstacles = game::obstacleBoxes(nodes, floorTop, 0.5f);
+    auto grid = game::OccupancyGrid::build(obstacles, {}, game::GridOptions{});
     ASSERT_TRUE(grid);
     EXPECT_FALSE(grid->blockedAt({plan.spawn.x, plan.spawn.z}));
     EXPECT_FALSE(grid->blockedAt({plan.goal.x, plan.goal.z}));
@@ -144,7 +146,7 @@ TEST(Levels, GetHarderWithinTheAutopilotBudget) {
         mazegen::MazeLayout layout = mazegen::generateLayout(level);
         EXPECT_GE(layout.width, lastSize) << level;
         lastSize = layout.width;
-        maze::LevelPlan plan = maze::planLevel(mazegen::buildTemplate(layout, level));
+        game::LevelPlan plan = game::planLevel(mazegen::buildTemplate(layout, level));
         ASSERT_TRUE(plan.ok) << level << ": " << plan.error;
         length[level] = plan.path.length;
         total += plan.path.length;

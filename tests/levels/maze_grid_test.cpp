@@ -6,7 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "game/maze/maze_grid.hpp"
+#include "game/maze/level_plan.hpp"
+#include "game/maze/occupancy_grid.hpp"
+#include "game/maze/path_search.hpp"
+#include "game/maze/template_placement.hpp"
 
 namespace {
 
@@ -55,13 +58,13 @@ TemplateNode room(Vec2 spawn, Vec2 goal) {
 
 // Every point along the path keeps the ball clear of every wall box (checked on a fine grid
 // with no safety margin).
-void expectClear(const TemplateNode& root, const maze::Path& path) {
-    auto nodes = maze::placeTemplate(root);
-    auto walls = maze::obstacleBoxes(nodes, 0, 0.5f);
-    maze::GridOptions fine;
+void expectClear(const TemplateNode& root, const game::Path& path) {
+    auto nodes = game::placeTemplate(root);
+    auto walls = game::obstacleBoxes(nodes, 0, 0.5f);
+    game::GridOptions fine;
     fine.resolution = 0.05f;
     fine.margin = 0;
-    auto grid = maze::OccupancyGrid::build(walls, path.waypoints, fine);
+    auto grid = game::OccupancyGrid::build(walls, path.waypoints, fine);
     ASSERT_TRUE(grid);
     for (std::size_t i = 1; i < path.waypoints.size(); ++i) {
         Vec2 a = path.waypoints[i - 1], b = path.waypoints[i];
@@ -91,7 +94,7 @@ TEST(MazeGrid, PlacesNodesByComposingTransformsDownTheTree) {
     c.tag = "x";
     root.children = {a, c};
 
-    auto nodes = maze::placeTemplate(root);
+    auto nodes = game::placeTemplate(root);
     ASSERT_EQ(nodes.size(), 4u);
     EXPECT_EQ(nodes[1].node->name, "A");
     EXPECT_EQ(nodes[2].node->name, "B");  // pre-order: A's subtree before C
@@ -111,11 +114,11 @@ TEST(MazeGrid, PlacesNodesByComposingTransformsDownTheTree) {
     near(nodes[1].box->min, {10, -1, -3});
     near(nodes[1].box->max, {12, 1, -1});
 
-    EXPECT_EQ(maze::findByTag(nodes, "x")->node->name, "B");
-    EXPECT_EQ(maze::findByName(nodes, "C")->node->name, "C");
-    EXPECT_EQ(maze::findChild(nodes, 0, "B"), nullptr);  // a grandchild, not a child
-    EXPECT_EQ(maze::findChild(nodes, 0, "C")->node->name, "C");
-    EXPECT_EQ(maze::findByName(nodes, "D"), nullptr);
+    EXPECT_EQ(game::findByTag(nodes, "x")->node->name, "B");
+    EXPECT_EQ(game::findByName(nodes, "C")->node->name, "C");
+    EXPECT_EQ(game::findChild(nodes, 0, "B"), nullptr);  // a grandchild, not a child
+    EXPECT_EQ(game::findChild(nodes, 0, "C")->node->name, "C");
+    EXPECT_EQ(game::findByName(nodes, "D"), nullptr);
 }
 
 TEST(MazeGrid, OnlyBoxesTheBallCanHitAreObstacles) {
@@ -126,9 +129,9 @@ TEST(MazeGrid, OnlyBoxesTheBallCanHitAreObstacles) {
     root.children.push_back(boxNode("Goal", {-3, 0.75f, 0}, {1.5f, 1.5f, 1.5f}, true));
     root.children.push_back(boxNode("Sign", {0, 2.5f, 0}, {2, 1, 2}));          // overhead
     root.children.push_back(boxNode("Rug", {0, -0.0005f, 5}, {2, 0.001f, 2}));  // flush
-    auto nodes = maze::placeTemplate(root);
-    EXPECT_FLOAT_EQ(maze::findFloorTop(nodes), 0);
-    auto walls = maze::obstacleBoxes(nodes, 0, 0.5f);
+    auto nodes = game::placeTemplate(root);
+    EXPECT_FLOAT_EQ(game::findFloorTop(nodes), 0);
+    auto walls = game::obstacleBoxes(nodes, 0, 0.5f);
     ASSERT_EQ(walls.size(), 1u);
     EXPECT_FLOAT_EQ(walls[0].center.x, 3);
 }
@@ -139,9 +142,9 @@ TEST(MazeGrid, TurnedWallBlocksItsOwnFootprintNotItsBounds) {
     TemplateNode w = boxNode("Wall", {0, 0.75f, 0}, {10, 1.5f, 0.5f});
     w.rotation = engine::Quat::fromAxisAngle({0, 1, 0}, kPi / 4);  // along z = -x
     root.children.push_back(w);
-    auto nodes = maze::placeTemplate(root);
-    auto walls = maze::obstacleBoxes(nodes, 0, 0.5f);
-    auto grid = maze::OccupancyGrid::build(walls, {}, maze::GridOptions{});
+    auto nodes = game::placeTemplate(root);
+    auto walls = game::obstacleBoxes(nodes, 0, 0.5f);
+    auto grid = game::OccupancyGrid::build(walls, {}, game::GridOptions{});
     ASSERT_TRUE(grid);
     EXPECT_TRUE(grid->blockedAt({0, 0}));
     EXPECT_TRUE(grid->blockedAt({2.5f, -2.5f}));
@@ -153,7 +156,7 @@ TEST(MazeGrid, PathFindsTheGapAndKeepsTheBallOffTheWalls) {
     TemplateNode root = room({-5, -5}, {-5, 5});
     root.children.push_back(wall(-10, 0, 3, 0));  // gap from x = 3 to x = 6
     root.children.push_back(wall(6, 0, 10, 0));
-    maze::LevelPlan plan = maze::planLevel(root);
+    game::LevelPlan plan = game::planLevel(root);
     ASSERT_TRUE(plan.ok) << plan.error;
     const auto& w = plan.path.waypoints;
     ASSERT_GE(w.size(), 3u);
@@ -165,7 +168,7 @@ TEST(MazeGrid, PathFindsTheGapAndKeepsTheBallOffTheWalls) {
     const float shortest = 2 * std::hypot(3.55f + 5, 5.0f);
     EXPECT_GT(plan.path.length, shortest);
     EXPECT_LT(plan.path.length, shortest * 1.2f);  // through the gap, without wandering
-    EXPECT_FLOAT_EQ(plan.path.length, maze::pathLength(w));
+    EXPECT_FLOAT_EQ(plan.path.length, game::pathLength(w));
     expectClear(root, plan.path);
 }
 
@@ -175,7 +178,7 @@ TEST(MazeGrid, PathRunsDownTheMiddleOfACorridor) {
     TemplateNode root = room({-8, 0.9f}, {8, 0.9f});
     root.children.push_back(wall(-10, 0, 10, 0));
     root.children.push_back(wall(-10, 3, 10, 3));
-    maze::LevelPlan plan = maze::planLevel(root);
+    game::LevelPlan plan = game::planLevel(root);
     ASSERT_TRUE(plan.ok) << plan.error;
     const auto& w = plan.path.waypoints;
     ASSERT_GE(w.size(), 3u);
@@ -187,30 +190,30 @@ TEST(MazeGrid, ReportsWhyThereIsNoPath) {
     {
         TemplateNode root = room({-5, -5}, {-5, 5});
         root.children.push_back(wall(-10, 0, 10, 0));
-        maze::LevelPlan plan = maze::planLevel(root);
+        game::LevelPlan plan = game::planLevel(root);
         EXPECT_FALSE(plan.ok);
         EXPECT_NE(plan.error.find("no way"), std::string::npos) << plan.error;
     }
     {
         TemplateNode root = room({0, 0}, {-5, 5});
         root.children.push_back(boxNode("Block", {0, 0.75f, 0}, {6, 1.5f, 6}));
-        maze::LevelPlan plan = maze::planLevel(root);
+        game::LevelPlan plan = game::planLevel(root);
         EXPECT_FALSE(plan.ok);
         EXPECT_NE(plan.error.find("start is inside a wall"), std::string::npos) << plan.error;
     }
     {
         TemplateNode root = room({0, 0}, {5, 5});
         root.children.erase(root.children.begin());  // the spawn
-        EXPECT_NE(maze::planLevel(root).error.find("Spawn"), std::string::npos);
+        EXPECT_NE(game::planLevel(root).error.find("Spawn"), std::string::npos);
         root = room({0, 0}, {5, 5});
         root.children.back().tag.clear();
-        EXPECT_NE(maze::planLevel(root).error.find("star"), std::string::npos);
+        EXPECT_NE(game::planLevel(root).error.find("star"), std::string::npos);
     }
 }
 
 TEST(MazeGrid, StartTouchingAWallIsMovedOffIt) {
     TemplateNode root = room({-9.4f, -5}, {5, 5});  // 0.35 m from the west wall's face
-    maze::LevelPlan plan = maze::planLevel(root);
+    game::LevelPlan plan = game::planLevel(root);
     ASSERT_TRUE(plan.ok) << plan.error;
     EXPECT_FLOAT_EQ(plan.path.waypoints.front().x, -9.4f);  // the path still starts there
 }
@@ -221,23 +224,23 @@ TEST(MazeGrid, NarrowPassageIsFoundAtAFinerResolution) {
     TemplateNode root = room({0.725f, -5}, {0.725f, 5});
     root.children.push_back(wall(-10, 0, 0.1f, 0));
     root.children.push_back(wall(1.35f, 0, 10, 0));
-    auto nodes = maze::placeTemplate(root);
-    auto walls = maze::obstacleBoxes(nodes, 0, 0.5f);
+    auto nodes = game::placeTemplate(root);
+    auto walls = game::obstacleBoxes(nodes, 0, 0.5f);
     Vec2 ends[2] = {{0.725f, -5}, {0.725f, 5}};
-    auto coarse = maze::OccupancyGrid::build(walls, ends, maze::GridOptions{});
+    auto coarse = game::OccupancyGrid::build(walls, ends, game::GridOptions{});
     ASSERT_TRUE(coarse);
-    EXPECT_FALSE(maze::findPath(*coarse, ends[0], ends[1]).found);
+    EXPECT_FALSE(game::findPath(*coarse, ends[0], ends[1]).found);
 
-    maze::LevelPlan plan = maze::planLevel(root);
+    game::LevelPlan plan = game::planLevel(root);
     ASSERT_TRUE(plan.ok) << plan.error;
     expectClear(root, plan.path);
 }
 
 TEST(MazeGrid, RefusesAWorldTooLargeForTheCellBudget) {
-    std::vector<maze::WorldBox> none;
+    std::vector<game::WorldBox> none;
     Vec2 far[2] = {{-1e5f, -1e5f}, {1e5f, 1e5f}};
     std::string error;
-    EXPECT_FALSE(maze::OccupancyGrid::build(none, far, maze::GridOptions{}, &error));
+    EXPECT_FALSE(game::OccupancyGrid::build(none, far, game::GridOptions{}, &error));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/maze/maze_grid.hpp"
+#include "game/maze/level_plan.hpp"
 #include "tools/mazegen/maze_generator.hpp"
 
 namespace {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     for (int level = first; level <= last; ++level) {
         mazegen::MazeLayout layout = mazegen::generateLayout(level);
         engine::TemplateNode root = mazegen::buildTemplate(layout, level);
-        maze::LevelPlan plan = maze::planLevel(root);
+        game::LevelPlan plan = game::planLevel(root);
         if (!plan.ok) {
             std::fprintf(stderr, "maze-gen: level %d cannot be finished: %s\n", level,
                          plan.error.c_str());
