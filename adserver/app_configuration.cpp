@@ -16,7 +16,9 @@ std::string kindName(const std::string& tipo) {
     return tipo;
 }
 
-ordered_json placements(Database& db, std::int64_t appId, const std::string& codigo) {
+engine::Result<ordered_json> placements(Database& db, std::int64_t appId,
+                                        const std::string& codigo) {
+    using Placements = engine::Result<ordered_json>;
     ordered_json list = ordered_json::array();
     Statement st = db.prepare(
         "SELECT tipo, numero, ancho, alto, descripcion, ignorar_tiempos FROM ubicaciones "
@@ -24,9 +26,11 @@ ordered_json placements(Database& db, std::int64_t appId, const std::string& cod
         "ORDER BY CASE tipo WHEN 'banner' THEN 0 WHEN 'interstitial' THEN 1 "
         "WHEN 'incentivado' THEN 2 ELSE 3 END, numero;");
     st.bind(1, appId);
+    if (!st.ok()) return Placements::failure(st.error());
     Statement networks = db.prepare(
         "SELECT red FROM ubicacion_redes WHERE app_id = ?1 AND tipo = ?2 AND numero = ?3 "
         "ORDER BY orden;");
+    if (!networks.ok()) return Placements::failure(networks.error());
     while (st.step()) {
         const std::string tipo = st.text(0);
         const std::int64_t numero = st.integer(1);
@@ -36,6 +40,7 @@ ordered_json placements(Database& db, std::int64_t appId, const std::string& cod
         networks.reset();
         networks.bind(1, appId).bind(2, tipo).bind(3, numero);
         while (networks.step()) waterfall.push_back(networks.text(0));
+        if (!networks.ok()) return Placements::failure(networks.error());
 
         ordered_json p;
         // Read like the built-in ids ("PorDefecto-Banner-728x90px-1"): app, kind, size, number.
@@ -48,33 +53,44 @@ ordered_json placements(Database& db, std::int64_t appId, const std::string& cod
         p["ignorarTiempos"] = st.integer(5) != 0;
         list.push_back(std::move(p));
     }
-    return list;
+    if (!st.ok()) return Placements::failure(st.error());
+    return Placements::success(std::move(list));
 }
 
 }  // namespace
 
-bool appExists(Database& db, std::int64_t appId) {
+engine::Result<bool> appExists(Database& db, std::int64_t appId) {
     Statement st = db.prepare("SELECT 1 FROM apps WHERE id = ?1;");
     st.bind(1, appId);
-    return st.step();
+    const bool found = st.step();
+    if (!st.ok()) return engine::Result<bool>::failure(st.error());
+    return engine::Result<bool>::success(found);
 }
 
-std::optional<ordered_json> appConfiguration(Database& db, std::int64_t appId) {
+engine::Result<std::optional<ordered_json>> appConfiguration(Database& db, std::int64_t appId) {
+    using Configuration = engine::Result<std::optional<ordered_json>>;
     Statement app =
         db.prepare("SELECT codigo, nombre, tiempo_entre_inter FROM apps WHERE id = ?1;");
     app.bind(1, appId);
-    if (!app.step()) return std::nullopt;
+    const bool found = app.step();
+    if (!app.ok()) return Configuration::failure(app.error());
+    if (!found) return Configuration::success(std::nullopt);
 
     ordered_json gaps = ordered_json::array();
     Statement t = db.prepare("SELECT segundos FROM app_tiempos WHERE app_id = ?1 ORDER BY orden;");
     t.bind(1, appId);
     while (t.step()) gaps.push_back(t.integer(0));
+    if (!t.ok()) return Configuration::failure(t.error());
 
     ordered_json categories = ordered_json::array();
     Statement c =
         db.prepare("SELECT categoria FROM app_categorias WHERE app_id = ?1 ORDER BY orden;");
     c.bind(1, appId);
     while (c.step()) categories.push_back(c.text(0));
+    if (!c.ok()) return Configuration::failure(c.error());
+
+    auto ubicaciones = placements(db, appId, app.text(0));
+    if (!ubicaciones.ok()) return Configuration::failure(ubicaciones.error());
 
     ordered_json doc;
     doc["id"] = appId;
@@ -82,8 +98,8 @@ std::optional<ordered_json> appConfiguration(Database& db, std::int64_t appId) {
     doc["nombre"] = app.text(1);
     doc["tiempo_entre_inters"] = std::move(gaps);
     doc["categories"] = std::move(categories);
-    doc["ubicaciones"] = placements(db, appId, app.text(0));
-    return doc;
+    doc["ubicaciones"] = std::move(ubicaciones.value());
+    return Configuration::success(std::move(doc));
 }
 
 }  // namespace adserver

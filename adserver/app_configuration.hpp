@@ -10,13 +10,15 @@
 #include <nlohmann/json.hpp>
 
 #include "adserver/database.hpp"
+#include "engine/core/result.hpp"
 
 namespace adserver {
 
 // The configuration object of app `appId` (without the one-element array the endpoint wraps it
-// in), or nothing when there is no such app. Throws DatabaseError.
-std::optional<nlohmann::ordered_json> appConfiguration(Database& db, std::int64_t appId);
+// in), nothing when there is no such app, or why the database could not answer.
+engine::Result<std::optional<nlohmann::ordered_json>> appConfiguration(Database& db,
+                                                                       std::int64_t appId);
 
-bool appExists(Database& db, std::int64_t appId);
+engine::Result<bool> appExists(Database& db, std::int64_t appId);
 
 }  // namespace adserver

@@ -6,7 +6,9 @@ namespace adserver {
 
 using nlohmann::ordered_json;
 
-ordered_json campaignsFor(Database& db, const CampaignRequest& request, std::string_view pageBase) {
+engine::Result<ordered_json> campaignsFor(Database& db, const CampaignRequest& request,
+                                          std::string_view pageBase) {
+    using Campaigns = engine::Result<ordered_json>;
     // The requested categories travel as one bound JSON array that json_each unpacks, so a list
     // of any length stays a single prepared statement.
     const std::string plataforma = lowerAscii(request.plataforma);
@@ -35,10 +37,12 @@ ordered_json campaignsFor(Database& db, const CampaignRequest& request, std::str
         .bind(3, lowerAscii(request.idioma))
         .bind(4, categories.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
         .bind(5, plataforma);
+    if (!st.ok()) return Campaigns::failure(st.error());
 
     Statement resources = db.prepare(
         "SELECT id, url, tipo, plataforma FROM recursos "
         "WHERE campanya = ?1 AND lower(plataforma) = ?2 ORDER BY orden, id;");
+    if (!resources.ok()) return Campaigns::failure(resources.error());
 
     ordered_json list = ordered_json::array();
     while (st.step()) {
@@ -60,10 +64,12 @@ ordered_json campaignsFor(Database& db, const CampaignRequest& request, std::str
             r["plataforma"] = resources.text(3);
             recursos.push_back(std::move(r));
         }
+        if (!resources.ok()) return Campaigns::failure(resources.error());
         campaign["recursos"] = std::move(recursos);
         list.push_back(std::move(campaign));
     }
-    return list;
+    if (!st.ok()) return Campaigns::failure(st.error());
+    return Campaigns::success(std::move(list));
 }
 
 }  // namespace adserver

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "adserver/database.hpp"
+#include "engine/core/result.hpp"
 
 namespace adserver {
 
@@ -30,8 +31,9 @@ struct CampaignRequest {
 
 // The array of campaign entries ("_id", "id_app", "nombre", "recursos" of "id", "url", "tipo",
 // "plataforma"). A resource url stored as "/path" is a page of this server and is written out as
-// `pageBase` followed by the path; other urls are written as stored. Throws DatabaseError.
-nlohmann::ordered_json campaignsFor(Database& db, const CampaignRequest& request,
-                                    std::string_view pageBase);
+// `pageBase` followed by the path; other urls are written as stored. Or why the database could
+// not answer.
+engine::Result<nlohmann::ordered_json> campaignsFor(Database& db, const CampaignRequest& request,
+                                                    std::string_view pageBase);
 
 }  // namespace adserver

@@ -108,7 +108,7 @@ std::string errorText(sqlite3* db) {
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
         SQLITE_OK) {
-        throw DatabaseError("cannot prepare statement: " + errorText(db_));
+        fail("cannot prepare statement: " + errorText(db_));
     }
 }
 
@@ -117,40 +117,48 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), error_(std::move(other.error_)) {}
+
+void Statement::fail(std::string why) {
+    if (error_.empty()) error_ = std::move(why);
+}
 
 Statement& Statement::bind(int index, std::string_view text) {
-    if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK) {
-        throw DatabaseError("cannot bind parameter: " + errorText(db_));
+    if (ok() && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                  SQLITE_TRANSIENT) != SQLITE_OK) {
+        fail("cannot bind parameter: " + errorText(db_));
     }
     return *this;
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
-        throw DatabaseError("cannot bind parameter: " + errorText(db_));
+    if (ok() && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
+        fail("cannot bind parameter: " + errorText(db_));
     }
     return *this;
 }
 
 bool Statement::step() {
+    if (!ok()) return false;
     switch (sqlite3_step(stmt_)) {
         case SQLITE_ROW:
             return true;
         case SQLITE_DONE:
             return false;
         default:
-            throw DatabaseError("statement failed: " + errorText(db_));
+            fail("statement failed: " + errorText(db_));
+            return false;
     }
 }
 
-void Statement::run() {
+Status Statement::run() {
     while (step()) {
     }
+    return ok() ? Status::success() : Status::failure(error_);
 }
 
 void Statement::reset() {
+    if (!stmt_) return;  // never prepared; the failure stays in error_
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
@@ -165,7 +173,8 @@ std::int64_t Statement::integer(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
-std::unique_ptr<Database> Database::open(const OpenOptions& options) {
+engine::Result<std::unique_ptr<Database>> Database::open(const OpenOptions& options) {
+    using Opened = engine::Result<std::unique_ptr<Database>>;
     sqlite3* raw = nullptr;
     // Our own mutex serialises the connection, so SQLite's per-connection mutex is not needed.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -174,78 +183,88 @@ std::unique_ptr<Database> Database::open(const OpenOptions& options) {
     if (rc != SQLITE_OK) {
         std::string why = errorText(raw);
         sqlite3_close(raw);
-        throw DatabaseError("cannot open database " + options.path + ": " + why);
+        return Opened::failure("cannot open database " + options.path + ": " + why);
     }
     std::unique_ptr<Database> db(new Database(raw));
     sqlite3_extended_result_codes(raw, 1);
     // The report command may read while a server writes: wait for the other side briefly
     // instead of failing at once.
     sqlite3_busy_timeout(raw, 2000);
-    db->execute("PRAGMA foreign_keys = ON;");
-    db->prepareSchema(options);
-    return db;
+    if (Status s = db->execute("PRAGMA foreign_keys = ON;"); !s.ok()) {
+        return Opened::failure(s.error());
+    }
+    if (Status s = db->prepareSchema(options); !s.ok()) return Opened::failure(s.error());
+    return Opened::success(std::move(db));
 }
 
 Database::~Database() {
     sqlite3_close(db_);
 }
 
-void Database::execute(std::string_view sql) {
+Status Database::execute(std::string_view sql) {
     std::string text(sql);
     char* message = nullptr;
     if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         std::string why = message ? message : errorText(db_);
         sqlite3_free(message);
-        throw DatabaseError(why);
+        return Status::failure(std::move(why));
     }
+    return Status::success();
 }
 
-void Database::prepareSchema(const OpenOptions& options) {
+Status Database::prepareSchema(const OpenOptions& options) {
     auto guard = lock();
     std::int64_t version = 0;
     {
         Statement st = prepare("PRAGMA user_version;");
         if (st.step()) version = st.integer(0);
+        if (!st.ok()) return Status::failure(st.error());
     }
-    if (version == kSchemaVersion) return;
+    if (version == kSchemaVersion) return Status::success();
     if (version != 0) {
-        throw DatabaseError("database " + options.path + " has schema version " +
-                            std::to_string(version) + ", this server writes version " +
-                            std::to_string(kSchemaVersion) + "; remove the file to recreate it");
+        return Status::failure("database " + options.path + " has schema version " +
+                               std::to_string(version) + ", this server writes version " +
+                               std::to_string(kSchemaVersion) + "; remove the file to recreate it");
     }
     std::int64_t tables = 0;
     {
         Statement st = prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table';");
         if (st.step()) tables = st.integer(0);
+        if (!st.ok()) return Status::failure(st.error());
     }
     if (tables != 0) {
-        throw DatabaseError("database " + options.path +
-                            " holds tables of something else (no ad-server schema version)");
+        return Status::failure("database " + options.path +
+                               " holds tables of something else (no ad-server schema version)");
     }
     if (!options.create) {
-        throw DatabaseError("database " + options.path + " is empty: no ad-server data in it");
+        return Status::failure("database " + options.path + " is empty: no ad-server data in it");
     }
     if (options.seedSql.empty()) {
-        throw DatabaseError("database " + options.path + " is new and there is no " +
-                            options.seedName + " to fill it from");
+        return Status::failure("database " + options.path + " is new and there is no " +
+                               options.seedName + " to fill it from");
     }
     // WAL lets the report command read while the server writes. (A memory database ignores it.)
-    execute("PRAGMA journal_mode = WAL;");
-    execute("BEGIN IMMEDIATE;");
-    try {
-        execute(kSchema);
-        try {
-            execute(options.seedSql);
-        } catch (const DatabaseError& e) {
-            throw DatabaseError(options.seedName + ": " + e.what());
-        }
-        execute("PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
-        execute("COMMIT;");
-    } catch (...) {
+    if (Status s = execute("PRAGMA journal_mode = WAL;"); !s.ok()) return s;
+    if (Status s = execute("BEGIN IMMEDIATE;"); !s.ok()) return s;
+    if (Status s = writeSchemaAndSeed(options); !s.ok()) {
         sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
+        return s;
     }
     seeded_ = true;
+    return Status::success();
+}
+
+// Runs inside the transaction prepareSchema opened; it rolls back whatever failed here.
+Status Database::writeSchemaAndSeed(const OpenOptions& options) {
+    if (Status s = execute(kSchema); !s.ok()) return s;
+    if (Status s = execute(options.seedSql); !s.ok()) {
+        return Status::failure(options.seedName + ": " + s.error());
+    }
+    if (Status s = execute("PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
+        !s.ok()) {
+        return s;
+    }
+    return execute("COMMIT;");
 }
 
 }  // namespace adserver

@@ -6,25 +6,29 @@
 //
 // Request values reach SQL only as bound parameters of prepared statements. `execute` is for
 // fixed text written by us (the schema, the seed file, pragmas), never for anything a client sent.
+//
+// Nothing here throws: `open` is the one place that opens, and a Statement (or `execute`) the one
+// place that runs SQL; each gives back why it failed, for the caller to log or pass on.
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "adserver/status.hpp"
+#include "engine/core/result.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace adserver {
 
-class DatabaseError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // One prepared statement. Parameters are numbered from 1, columns from 0, as in SQLite.
+//
+// The first failure (preparing, binding or stepping) stays with the statement: later binds do
+// nothing and step() gives no more rows, so a chain of binds and a row loop need one check of
+// ok() at their end, and error() says what went wrong first.
 class Statement {
   public:
     Statement(sqlite3* db, std::string_view sql);
@@ -37,19 +41,27 @@ class Statement {
     Statement& bind(int index, std::string_view text);
     Statement& bind(int index, std::int64_t value);
 
-    // Advances to the next row: true while there is one, false when the statement is done.
+    // Advances to the next row: true while there is one, false when the statement is done or
+    // has failed (see ok()).
     bool step();
     // Runs a statement that returns no rows.
-    void run();
-    // Makes the statement ready to run again with new parameters.
+    Status run();
+    // Makes the statement ready to run again with new parameters; a failure stays.
     void reset();
 
     std::string text(int column) const;
     std::int64_t integer(int column) const;
 
+    bool ok() const { return error_.empty(); }
+    // What failed first; empty while nothing has.
+    const std::string& error() const { return error_; }
+
   private:
+    void fail(std::string why);
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::string error_;
 };
 
 class Database {
@@ -67,8 +79,8 @@ class Database {
         bool create = true;
     };
 
-    // Throws DatabaseError when the file cannot be opened or created, or the seed fails.
-    static std::unique_ptr<Database> open(const OpenOptions& options);
+    // The open database, or why the file cannot be opened or created, or the seed failed.
+    static engine::Result<std::unique_ptr<Database>> open(const OpenOptions& options);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -78,14 +90,15 @@ class Database {
 
     Statement prepare(std::string_view sql) { return Statement(db_, sql); }
     // Fixed SQL only (see above); may hold several statements.
-    void execute(std::string_view sql);
+    Status execute(std::string_view sql);
 
     // True when this open created the schema and ran the seed.
     bool seeded() const { return seeded_; }
 
   private:
     explicit Database(sqlite3* db) : db_(db) {}
-    void prepareSchema(const OpenOptions& options);
+    Status prepareSchema(const OpenOptions& options);
+    Status writeSchemaAndSeed(const OpenOptions& options);
 
     sqlite3* db_;
     std::mutex mutex_;

@@ -6,7 +6,7 @@
 
 namespace adserver {
 
-void recordEvent(Database& db, const TrackingEvent& e) {
+Status recordEvent(Database& db, const TrackingEvent& e) {
     Statement st = db.prepare(
         "INSERT INTO eventos (recibido_ms, evento, id_campanya, id_recurso, app_origen, "
         "version_app, app_destino, id_ubicacion, idioma, pais, plataforma, id_dispositivo) "
@@ -23,10 +23,11 @@ void recordEvent(Database& db, const TrackingEvent& e) {
         .bind(10, e.pais)
         .bind(11, e.plataforma)
         .bind(12, e.idDispositivo);
-    st.run();
+    return st.run();
 }
 
-std::vector<CampaignTally> tallyByCampaign(Database& db) {
+engine::Result<std::vector<CampaignTally>> tallyByCampaign(Database& db) {
+    using Tally = engine::Result<std::vector<CampaignTally>>;
     Statement st = db.prepare(R"sql(
         WITH ids AS (SELECT id AS campanya FROM campanyas
                      UNION SELECT id_campanya FROM eventos)
@@ -43,7 +44,8 @@ std::vector<CampaignTally> tallyByCampaign(Database& db) {
     while (st.step()) {
         out.push_back({st.text(0), st.text(1), st.integer(2), st.integer(3)});
     }
-    return out;
+    if (!st.ok()) return Tally::failure(st.error());
+    return Tally::success(std::move(out));
 }
 
 namespace {
@@ -59,8 +61,10 @@ std::size_t columns(const std::string& s) {
 
 }  // namespace
 
-std::string report(Database& db) {
-    auto rows = tallyByCampaign(db);
+engine::Result<std::string> report(Database& db) {
+    auto tally = tallyByCampaign(db);
+    if (!tally.ok()) return engine::Result<std::string>::failure(tally.error());
+    std::vector<CampaignTally>& rows = tally.value();
     // Campaign ids in the events came from clients: keep control characters out of the terminal.
     for (auto& r : rows) r.campanya = printable(std::move(r.campanya));
     std::size_t idWidth = columns("campaign");
@@ -91,7 +95,7 @@ std::string report(Database& db) {
     }
     out += pad("total", idWidth) + "  " + pad("", nameWidth) + "  " + number(impressions, 11) +
            "  " + number(clicks, 6) + "\n";
-    return out;
+    return engine::Result<std::string>::success(std::move(out));
 }
 
 }  // namespace adserver

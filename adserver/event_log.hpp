@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "adserver/database.hpp"
+#include "adserver/status.hpp"
+#include "engine/core/result.hpp"
 
 namespace adserver {
 
@@ -31,8 +33,8 @@ struct TrackingEvent {
     std::string idDispositivo;
 };
 
-// Stores one event. Throws DatabaseError.
-void recordEvent(Database& db, const TrackingEvent& event);
+// Stores one event.
+Status recordEvent(Database& db, const TrackingEvent& event);
 
 struct CampaignTally {
     std::string campanya;
@@ -42,10 +44,10 @@ struct CampaignTally {
 };
 
 // Every campaign of the catalogue (with zeros when nothing was reported) and every other
-// campaign id that pages reported, ordered by campaign id. Throws DatabaseError.
-std::vector<CampaignTally> tallyByCampaign(Database& db);
+// campaign id that pages reported, ordered by campaign id.
+engine::Result<std::vector<CampaignTally>> tallyByCampaign(Database& db);
 
-// The tally as a table for people, one campaign a line and a total line. Throws DatabaseError.
-std::string report(Database& db);
+// The tally as a table for people, one campaign a line and a total line.
+engine::Result<std::string> report(Database& db);
 
 }  // namespace adserver

@@ -46,19 +46,24 @@ bool parsePort(std::string_view text, int& port) {
     return true;
 }
 
+// A failure the command ends on: one line on standard error, exit status 1.
+int failed(const std::string& why) {
+    std::cerr << "maze-adserver: " << why << "\n";
+    return 1;
+}
+
 int printReport(const std::string& dbPath) {
-    try {
-        adserver::Database::OpenOptions options;
-        options.path = dbPath;
-        options.create = false;
-        auto db = adserver::Database::open(options);
-        auto guard = db->lock();
-        std::cout << adserver::report(*db);
-        return 0;
-    } catch (const std::exception& e) {
-        std::cerr << "maze-adserver: " << e.what() << "\n";
-        return 1;
-    }
+    adserver::Database::OpenOptions options;
+    options.path = dbPath;
+    options.create = false;
+    auto opened = adserver::Database::open(options);
+    if (!opened.ok()) return failed(opened.error());
+    adserver::Database& db = *opened.value();
+    auto guard = db.lock();
+    auto table = adserver::report(db);
+    if (!table.ok()) return failed(table.error());
+    std::cout << table.value();
+    return 0;
 }
 
 }  // namespace
@@ -126,10 +131,7 @@ int main(int argc, char** argv) {
 
     adserver::Server server(options);
     const auto started = server.start();
-    if (!started.ok()) {
-        std::cerr << "maze-adserver: " << started.error << "\n";
-        return 1;
-    }
+    if (!started.ok()) return failed(started.error);
     std::cout << "listening on " << server.baseUrl() << std::endl;
 
     int received = 0;

@@ -34,11 +34,12 @@ TEST_F(EventsTest, StoresEachTrackingParameterInItsOwnColumn) {
     server->stop();
 
     auto db = openDatabase();
+    ASSERT_TRUE(db);
     auto guard = db->lock();
     auto st = db->prepare(
         "SELECT evento, app_origen, version_app, app_destino, id_ubicacion, id_recurso, "
         "id_campanya, idioma, pais, plataforma, id_dispositivo, recibido_ms FROM eventos;");
-    ASSERT_TRUE(st.step());
+    ASSERT_TRUE(st.step()) << st.error();
     const std::vector<std::string> expected = {"impresion",
                                                "1",
                                                "1.3",
@@ -55,6 +56,7 @@ TEST_F(EventsTest, StoresEachTrackingParameterInItsOwnColumn) {
     }
     EXPECT_GT(st.integer(11), 1'600'000'000'000);  // milliseconds, not seconds
     EXPECT_FALSE(st.step());
+    EXPECT_TRUE(st.ok()) << st.error();
 }
 
 TEST_F(EventsTest, TheReportCountsImpressionsAndClicksPerCampaign) {
@@ -69,10 +71,13 @@ TEST_F(EventsTest, TheReportCountsImpressionsAndClicksPerCampaign) {
     send("evento=impresion&id_campanya=x');%20DROP%20TABLE%20eventos;--&id_recurso=r");
 
     auto db = openDatabase();
+    ASSERT_TRUE(db);
     std::vector<adserver::CampaignTally> tally;
     {
         auto guard = db->lock();
-        tally = adserver::tallyByCampaign(*db);
+        auto counted = adserver::tallyByCampaign(*db);
+        ASSERT_TRUE(counted.ok()) << counted.error();
+        tally = std::move(counted.value());
     }
     auto find = [&](const std::string& id) -> const adserver::CampaignTally* {
         for (const auto& t : tally) {

@@ -61,9 +61,11 @@ TEST_F(LifecycleTest, AnExistingDatabaseIsNotSeededAgain) {
     // Edit the data as an operator would; a restart must keep the change.
     {
         auto db = openDatabase();
+        ASSERT_TRUE(db);
         EXPECT_FALSE(db->seeded());
         auto guard = db->lock();
-        db->execute("UPDATE apps SET nombre = 'Renamed' WHERE id = 1;");
+        auto renamed = db->execute("UPDATE apps SET nombre = 'Renamed' WHERE id = 1;");
+        ASSERT_TRUE(renamed.ok()) << renamed.error();
     }
     startServer(fileOptions());
     ordered_json body = getJson("/get_app_cliente?id=1&version=1&user=admin");

@@ -106,7 +106,12 @@ std::unique_ptr<adserver::Database> AdServerTest::openDatabase() const {
     adserver::Database::OpenOptions options;
     options.path = dbPath();
     options.create = false;
-    return adserver::Database::open(options);
+    auto opened = adserver::Database::open(options);
+    if (!opened.ok()) {
+        ADD_FAILURE() << opened.error();
+        return nullptr;
+    }
+    return std::move(opened.value());
 }
 
 httplib::Client AdServerTest::client() const {

@@ -51,7 +51,8 @@ class AdServerTest : public ::testing::Test {
     // GET whose body must be JSON; checks the status too.
     nlohmann::ordered_json getJson(const std::string& pathAndQuery, int expectedStatus = 200) const;
 
-    // The server's database file in the temporary folder, and that file opened as it is.
+    // The server's database file in the temporary folder, and that file opened as it is (null,
+    // with the test failed, when it cannot be opened).
     std::string dbPath() const;
     std::unique_ptr<adserver::Database> openDatabase() const;
 

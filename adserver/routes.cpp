@@ -1,0 +1,309 @@
+#include "adserver/routes.hpp"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "adserver/app_configuration.hpp"
+#include "adserver/campaign_catalogue.hpp"
+#include "adserver/database.hpp"
+#include "adserver/event_log.hpp"
+#include "adserver/query_values.hpp"
+#include "adserver/static_files.hpp"
+#include "engine/core/log.hpp"
+
+namespace adserver {
+
+namespace fs = std::filesystem;
+using engine::Log;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+constexpr std::size_t kMaxCategories = 64;
+constexpr std::uintmax_t kMaxStaticFile = 8u << 20;
+
+// Seed text and operator data should be UTF-8, but a bad byte must not turn an answer into an
+// exception.
+std::string dumpJson(const ordered_json& j) {
+    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+ordered_json errorObject(std::string_view code, std::string_view message) {
+    ordered_json e;
+    e["error"] = code;
+    e["message"] = message;
+    return e;
+}
+
+// Keeps log lines one line long and of bounded size whatever the path held.
+std::string printablePath(std::string_view path) {
+    std::string out = printable(std::string(path.substr(0, 200)));
+    if (path.size() > 200) out += "...";
+    return out;
+}
+
+// A refused request: the reason goes to the client and to the log.
+struct Refusal {
+    int status;
+    std::string code;
+    std::string message;
+};
+
+void refuse(httplib::Response& res, const httplib::Request& req, const Refusal& r, bool wrapped) {
+    Log::warning("adserver: refused " + printablePath(req.path) + ": " + r.message);
+    res.status = r.status;
+    ordered_json body = errorObject(r.code, r.message);
+    if (wrapped) body = ordered_json::array({std::move(body)});
+    res.set_content(dumpJson(body), kJsonType);
+}
+
+// A request the server could not answer: the reason goes to the log, the client learns only that
+// it failed, and nothing a handler had set on the response so far goes out.
+void answerInternalError(const httplib::Request& req, httplib::Response& res,
+                         const std::string& why) {
+    Log::error("adserver: " + printablePath(req.path) + " failed: " + why);
+    res = httplib::Response();
+    res.status = 500;
+    res.set_content(dumpJson(errorObject("internal", "the server could not answer")), kJsonType);
+}
+
+// Reads one required query value; a missing or oversized value becomes a refusal.
+std::optional<Refusal> required(const QueryParams& query, const char* key, std::string& out) {
+    auto it = query.find(key);
+    if (it == query.end()) {
+        return Refusal{400, "bad_request", std::string("missing query value \"") + key + "\""};
+    }
+    out = it->second;
+    if (out.size() > kMaxQueryValue) {
+        return Refusal{400, "bad_request", std::string("query value \"") + key + "\" is too long"};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> requiredAppId(const QueryParams& query, std::int64_t& out) {
+    std::string text;
+    if (auto r = required(query, "id", text)) return r;
+    auto id = parseAppId(text);
+    if (!id) {
+        return Refusal{
+            400, "bad_request",
+            "query value \"id\" must be a decimal app id, not \"" + printablePath(text) + "\""};
+    }
+    out = *id;
+    return std::nullopt;
+}
+
+// A host as it stands in an address: IPv6 literals go in brackets.
+std::string hostForUrl(const std::string& host) {
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::string SiteAddress::origin() const {
+    return scheme + "://" + hostForUrl(host) + ":" + std::to_string(port);
+}
+
+Routes::Routes(Database& db, fs::path staticRoot, SiteAddress site)
+    : db_(db), staticRoot_(std::move(staticRoot)), site_(std::move(site)) {}
+
+void Routes::install(httplib::Server& http) {
+    http.set_pre_routing_handler(
+        [this](const httplib::Request& req, httplib::Response& res) { return route(req, res); });
+    http.set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request& req, httplib::Response& res) { return onError(req, res); }));
+    http.set_exception_handler(
+        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+            Log::error("adserver: " + printablePath(req.path) + " failed");
+            res.status = 500;
+            res.set_content(dumpJson(errorObject("internal", "the server could not answer")),
+                            kJsonType);
+        });
+    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        // Paths only: queries carry device identities.
+        Log::info("adserver: " + req.method + " " + printablePath(req.path) + " " +
+                  std::to_string(res.status));
+    });
+}
+
+// All GET and HEAD requests end here, before httplib's own (regex) routing: exact paths for the
+// endpoints, the static folder for everything else.
+httplib::Server::HandlerResponse Routes::route(const httplib::Request& req,
+                                               httplib::Response& res) {
+    if (req.method != "GET" && req.method != "HEAD") {
+        return httplib::Server::HandlerResponse::Unhandled;  // answered 405 by onError
+    }
+    // The handlers return their own failures; what still throws comes from the JSON and standard
+    // libraries, and must not reach httplib.
+    try {
+        if (req.path == "/get_app_cliente") {
+            appConfigurationRequest(req, res);
+        } else if (req.path == "/get_campanas_cliente") {
+            campaignsRequest(req, res);
+        } else if (req.path == "/publi/eventos") {
+            eventRequest(req, res);
+        } else {
+            staticRequest(req, res);
+        }
+    } catch (const std::exception& e) {
+        answerInternalError(req, res, e.what());
+    }
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+// Statuses httplib sets by itself (unroutable methods, malformed requests) get a body too.
+httplib::Server::HandlerResponse Routes::onError(const httplib::Request& req,
+                                                 httplib::Response& res) {
+    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    if (res.status == 404 && !req.method.empty() && req.method != "GET" && req.method != "HEAD") {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD");
+        res.set_content(dumpJson(errorObject("method_not_allowed", "only GET and HEAD")),
+                        kJsonType);
+    } else {
+        res.set_content(dumpJson(errorObject("bad_request", "the request was not understood")),
+                        kJsonType);
+    }
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+void Routes::appConfigurationRequest(const httplib::Request& req, httplib::Response& res) {
+    const QueryParams query = parseQuery(req.target);
+    std::int64_t appId = 0;
+    std::string version;
+    if (auto r = requiredAppId(query, appId)) return refuse(res, req, *r, true);
+    if (auto r = required(query, "version", version)) return refuse(res, req, *r, true);
+
+    auto guard = db_.lock();
+    auto config = appConfiguration(db_, appId);
+    guard.unlock();
+    if (!config.ok()) return answerInternalError(req, res, config.error());
+    if (!config.value()) {
+        return refuse(res, req, {404, "unknown_app", "no app with id " + std::to_string(appId)},
+                      true);
+    }
+    res.set_content(dumpJson(ordered_json::array({std::move(*config.value())})), kJsonType);
+}
+
+void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& res) {
+    const QueryParams query = parseQuery(req.target);
+    CampaignRequest q;
+    std::string version;
+    if (auto r = requiredAppId(query, q.appId)) return refuse(res, req, *r, false);
+    for (auto [key, out] :
+         {std::pair{"pais", &q.pais}, std::pair{"idioma", &q.idioma},
+          std::pair{"plataforma", &q.plataforma}, std::pair{"version", &version}}) {
+        if (auto r = required(query, key, *out)) return refuse(res, req, *r, false);
+    }
+    // PHP-style repeated keys, as the game sends them; the bare key is taken too.
+    for (const char* key : {"categorias[]", "categorias"}) {
+        auto range = query.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.size() > kMaxQueryValue || q.categorias.size() >= kMaxCategories) {
+                return refuse(res, req, {400, "bad_request", "too many or too long categories"},
+                              false);
+            }
+            q.categorias.push_back(it->second);
+        }
+    }
+
+    auto guard = db_.lock();
+    const auto known = appExists(db_, q.appId);
+    if (!known.ok()) {
+        guard.unlock();
+        return answerInternalError(req, res, known.error());
+    }
+    if (!known.value()) {
+        guard.unlock();
+        return refuse(res, req, {404, "unknown_app", "no app with id " + std::to_string(q.appId)},
+                      false);
+    }
+    auto list = campaignsFor(db_, q, pageBase(req));
+    guard.unlock();
+    if (!list.ok()) return answerInternalError(req, res, list.error());
+    res.set_content(dumpJson(list.value()), kJsonType);
+}
+
+void Routes::eventRequest(const httplib::Request& req, httplib::Response& res) {
+    // Pages report from wherever they were loaded (a packaged page is a local file).
+    res.set_header("Access-Control-Allow-Origin", "*");
+    res.set_header("Cache-Control", "no-store");
+    const QueryParams query = parseQuery(req.target);
+    TrackingEvent e;
+    e.receivedMs = nowMs();
+    for (auto [key, out] : {std::pair{"evento", &e.evento}, std::pair{"id_campanya", &e.idCampanya},
+                            std::pair{"id_recurso", &e.idRecurso}}) {
+        if (auto r = required(query, key, *out)) return refuse(res, req, *r, false);
+        if (out->empty()) {
+            return refuse(res, req,
+                          {400, "bad_request", std::string("query value \"") + key + "\" is empty"},
+                          false);
+        }
+    }
+    if (!isEventName(e.evento)) {
+        return refuse(res, req, {400, "bad_request", "\"evento\" must be a short lower-case word"},
+                      false);
+    }
+    for (auto [key, out] :
+         {std::pair{"app_origen", &e.appOrigen}, std::pair{"version_app", &e.versionApp},
+          std::pair{"app_destino", &e.appDestino}, std::pair{"id_ubicacion", &e.idUbicacion},
+          std::pair{"idioma", &e.idioma}, std::pair{"pais", &e.pais},
+          std::pair{"plataforma", &e.plataforma}, std::pair{"id_dispositivo", &e.idDispositivo}}) {
+        if (!query.contains(key)) continue;
+        if (auto r = required(query, key, *out)) return refuse(res, req, *r, false);
+    }
+
+    auto guard = db_.lock();
+    const Status recorded = recordEvent(db_, e);
+    guard.unlock();
+    if (!recorded.ok()) return answerInternalError(req, res, recorded.error());
+    ordered_json ok;
+    ok["ok"] = true;
+    res.set_content(dumpJson(ok), kJsonType);
+}
+
+void Routes::staticRequest(const httplib::Request& req, httplib::Response& res) {
+    std::optional<fs::path> file;
+    if (!staticRoot_.empty()) file = resolveStaticFile(staticRoot_, req.path);
+    std::error_code ec;
+    if (file && fs::file_size(*file, ec) > kMaxStaticFile) file.reset();
+    std::string bytes;
+    if (file) {
+        std::ifstream in(*file, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        if (in.bad()) file.reset();
+        bytes = std::move(ss).str();
+    }
+    if (!file) {
+        res.status = 404;
+        res.set_content("not found\n", "text/plain; charset=utf-8");
+        return;
+    }
+    res.set_header("Cache-Control", "no-cache");
+    res.set_content(std::move(bytes), std::string(contentTypeFor(*file)));
+}
+
+// Where the client reached us, for the page addresses in campaign documents.
+std::string Routes::pageBase(const httplib::Request& req) const {
+    if (!site_.publicUrl.empty()) {
+        std::string base = site_.publicUrl;
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        return base;
+    }
+    const std::string host = req.get_header_value("Host");
+    if (isPlainHost(host)) return site_.scheme + "://" + host;
+    return site_.origin();
+}
+
+}  // namespace adserver

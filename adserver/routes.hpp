@@ -1,0 +1,53 @@
+#pragma once
+// The routing table: every request the server receives ends in one of these handlers, the
+// endpoints of server.hpp by exact path and the static folder for everything else, and every
+// answer is logged. A handler that cannot answer (the database failed, or a library threw at this
+// boundary) logs why and answers 500; nothing a client sends escapes to httplib.
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace adserver {
+
+class Database;
+
+// Where clients reach this server.
+struct SiteAddress {
+    std::string scheme;     // "http" or "https"
+    std::string host;       // the address the server listens on
+    int port = 0;           // the bound port
+    std::string publicUrl;  // Server::Options::publicUrl
+    // "scheme://host:port", an IPv6 host in brackets.
+    std::string origin() const;
+};
+
+class Routes {
+  public:
+    // `db` must outlive these routes; `staticRoot` is canonical, or empty for no static pages.
+    Routes(Database& db, std::filesystem::path staticRoot, SiteAddress site);
+    Routes(const Routes&) = delete;
+    Routes& operator=(const Routes&) = delete;
+
+    // Hands every request of `http` to these routes; they must outlive its serving.
+    void install(httplib::Server& http);
+
+  private:
+    httplib::Server::HandlerResponse route(const httplib::Request& req, httplib::Response& res);
+    httplib::Server::HandlerResponse onError(const httplib::Request& req, httplib::Response& res);
+
+    void appConfigurationRequest(const httplib::Request& req, httplib::Response& res);
+    void campaignsRequest(const httplib::Request& req, httplib::Response& res);
+    void eventRequest(const httplib::Request& req, httplib::Response& res);
+    void staticRequest(const httplib::Request& req, httplib::Response& res);
+
+    // The base of the page addresses in campaign documents for this request.
+    std::string pageBase(const httplib::Request& req) const;
+
+    Database& db_;
+    std::filesystem::path staticRoot_;
+    SiteAddress site_;
+};
+
+}  // namespace adserver
