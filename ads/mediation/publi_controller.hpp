@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,16 +34,8 @@
 #include "ads/mediation/in_ubicacion.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/json/json_node.hpp"
 
 namespace ads {
-
-// A configuration document that lacks what the step needs, or holds what it cannot read. The
-// configuration step catches it, logs it and ends.
-class DatosAppError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 class PubliController : public engine::Component {
   public:
@@ -139,18 +130,10 @@ class PubliController : public engine::Component {
 
     // Splits at every "-"; empty parts stay.
     static StringList dividirRedes(std::string_view redesRaw);
-    // Readers of a node of a configuration document. A missing node (an absent key) throws
-    // DatosAppError. A node without elements (null, a scalar, an empty list) gives none; so does
-    // a list holding only 0 (GetIntArray) or only "" (GetStringArray).
-    static std::optional<IntList> GetIntArray(engine::JsonNode node);
-    static std::optional<StringList> GetStringArray(engine::JsonNode node);
-    // Also throws DatosAppError for a placement without "orden_redes", with a null
-    // "resolucion_ubicacion" or one that is not WIDTHxHEIGHT in decimal.
-    static std::optional<std::vector<InUbicacion>> GetUbicacionesFromJson(engine::JsonNode node);
-    // The first pass: each received placement's waterfall into its kind's waterfall table. Throws
-    // DatosAppError for a placement of a known kind whose index is outside its table, or
-    // without a kind.
-    void asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& ubicaciones);
+    // The first pass: each received placement's waterfall into its kind's waterfall table. A
+    // placement without a kind, or of a known kind whose index is outside its table, ends the
+    // configuration step there: logged, false, and the placements before it keep their waterfalls.
+    [[nodiscard]] bool asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& ubicaciones);
 
     // The device country and language through the runtime's device bridge; "00" when it fails.
     std::string getPaisAndroid();
