@@ -1,11 +1,23 @@
 // Rewarded ads and the four ad events.
 
 #include "ads/mediation/publi_controller.hpp"
+#include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
 
 namespace ads {
 
 using engine::Log;
+
+namespace {
+
+void logRewardedLoadFailure(const std::string& why, std::size_t slot) {
+    Log::error(
+        "aaa PubliController-91: Error en Controladores Redes, no se puede cargar el "
+        "Incentivado. " +
+        why + " con la red num " + std::to_string(slot));
+}
+
+}  // namespace
 
 void PubliController::cargarIncentivado() {
     Log::info("aaa PubliController-82: cargarIncentivado() ");
@@ -13,24 +25,22 @@ void PubliController::cargarIncentivado() {
     std::size_t count = live ? live->controladoresRedes.size() : 0;
     if (!live) Log::error("aaa PubliController-300: No hay ningún PubliController activo");
     for (std::size_t i = 0; i < count; ++i) {
-        std::string error;
-        try {
-            if (!manejadoresRedes) throw std::runtime_error("no adapter registry yet");
-            InControladorRedParent* adapter =
-                i < manejadoresRedes->size() ? (*manejadoresRedes)[i].get() : nullptr;
-            if (!adapter)
-                throw std::runtime_error("registry slot " + std::to_string(i) + " is empty");
-            adapter->cargarIncentivado();
-        } catch (const std::exception& e) {
-            error = e.what();
-        } catch (...) {
-            error = "unknown error";
+        if (!manejadoresRedes) {
+            logRewardedLoadFailure("no adapter registry yet", i);
+            continue;
         }
-        if (!error.empty())
-            Log::error(
-                "aaa PubliController-91: Error en Controladores Redes, no se puede cargar el "
-                "Incentivado. " +
-                error + " con la red num " + std::to_string(i));
+        InControladorRedParent* adapter =
+            i < manejadoresRedes->size() ? (*manejadoresRedes)[i].get() : nullptr;
+        if (!adapter) {
+            logRewardedLoadFailure("registry slot " + std::to_string(i) + " is empty", i);
+            continue;
+        }
+        // A failing adapter leaves the others to load theirs.
+        try {
+            adapter->cargarIncentivado();
+        } catch (...) {
+            logRewardedLoadFailure(engine::describe(std::current_exception()), i);
+        }
     }
 }
 
