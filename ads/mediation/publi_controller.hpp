@@ -133,7 +133,7 @@ class PubliController : public engine::Component {
     // The first pass: each received placement's waterfall into its kind's waterfall table. A
     // placement without a kind, or of a known kind whose index is outside its table, ends the
     // configuration step there: logged, false, and the placements before it keep their waterfalls.
-    [[nodiscard]] bool asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& ubicaciones);
+    [[nodiscard]] bool asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& placements);
 
     // The device country and language through the runtime's device bridge; "00" when it fails.
     std::string getPaisAndroid();
@@ -186,22 +186,21 @@ class PubliController : public engine::Component {
 
   private:
     // One kind's tables and log lines for the shared waterfall walk.
-    struct Cascada;
-    static const Cascada kBanners, kInters, kIncentivados;
-    static bool fueraDeTablas(const Cascada& kind, int i, const PubliController& tables);
-    static void pasoCascada(const Cascada& kind, int i, PubliController* tables);
+    struct WaterfallKind;
+    static const WaterfallKind kBanners, kInters, kIncentivados;
+    static bool outsideTables(const WaterfallKind& kind, int i, const PubliController& tables);
+    static void waterfallStep(const WaterfallKind& kind, int i, PubliController* tables);
 
     // Whether the caller is on a thread other than the main one; and the handing over to the
     // main thread (dropped once the run is over).
-    static bool enOtroHilo();
-    static void alHiloPrincipal(std::function<void()> task);
+    static bool offMainThread();
+    static void postToMainThread(std::function<void()> task);
     // On a thread other than the main one: posts `(this->*method)(arg)` there (skipped if this
     // controller is gone by then) and returns true; on the main thread returns false.
     template <typename Arg>
-    bool pasadoAlHiloPrincipal(void (PubliController::*method)(Arg),
-                               std::type_identity_t<Arg> arg) {
-        if (!enOtroHilo()) return false;
-        alHiloPrincipal(
+    bool handedToMainThread(void (PubliController::*method)(Arg), std::type_identity_t<Arg> arg) {
+        if (!offMainThread()) return false;
+        postToMainThread(
             [self = engine::Ref<PubliController>(this), method, value = std::decay_t<Arg>(arg)] {
                 if (PubliController* c = self.get()) (c->*method)(value);
             });
@@ -209,11 +208,11 @@ class PubliController : public engine::Component {
     }
 
     // The waterfall table and the placement table of a lower-cased kind; none for another kind.
-    struct TablasTipo {
-        std::vector<std::optional<StringList>>* orden;
-        std::vector<InUbicacion>* ubicaciones;
+    struct KindTables {
+        std::vector<std::optional<StringList>>* waterfalls;
+        std::vector<InUbicacion>* placements;
     };
-    std::optional<TablasTipo> tablasDeTipo(std::string_view tipo);
+    std::optional<KindTables> tablesOfKind(std::string_view kind);
 
     int sceneLoadedSubscription_ = 0;
 };

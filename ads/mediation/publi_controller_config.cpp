@@ -84,42 +84,42 @@ bool PubliController::aplicarDatosApp(std::string_view body) {
         readRequired(root, "ubicaciones", GetUbicacionesFromJson);
     if (!received.ok()) return stepEnds(received.error());
     if (!received.value()) return stepEnds("\"ubicaciones\" holds no placement");
-    const std::vector<InUbicacion>& ubicaciones = *received.value();
+    const std::vector<InUbicacion>& placements = *received.value();
 
-    if (!asignarOrdenRedesEnUbicaciones(ubicaciones)) return false;
+    if (!asignarOrdenRedesEnUbicaciones(placements)) return false;
 
     // Second pass: the placements themselves. The first pass has checked every kind and index,
     // so nothing here can fail half-way.
-    for (const InUbicacion& u : ubicaciones) {
+    for (const InUbicacion& u : placements) {
         std::int32_t index = u.getIndiceUbicacion();
-        std::optional<TablasTipo> tablas = tablasDeTipo(text::lowerCase(u.tipo.value_or("")));
-        if (tablas && index >= 0 && std::size_t(index) < tablas->ubicaciones->size())
-            (*tablas->ubicaciones)[std::size_t(index)] = u;
+        std::optional<KindTables> tables = tablesOfKind(text::lowerCase(u.tipo.value_or("")));
+        if (tables && index >= 0 && std::size_t(index) < tables->placements->size())
+            (*tables->placements)[std::size_t(index)] = u;
     }
     Log::info("aaa PubliController-160: Datos de la app aplicados: " +
-              std::to_string(ubicaciones.size()) + " ubicaciones");
+              std::to_string(placements.size()) + " ubicaciones");
     inicializarControladoresRedes();
     return true;
 }
 
-std::optional<PubliController::TablasTipo> PubliController::tablasDeTipo(std::string_view tipo) {
-    if (tipo == "banner") return TablasTipo{&ordenBanners, &ubicacionesBanners};
-    if (tipo == "interstitial") return TablasTipo{&ordenInters, &ubicacionesInters};
-    if (tipo == "incentivado") return TablasTipo{&ordenIncentivados, &ubicacionesIncentivados};
-    if (tipo == "nativo") return TablasTipo{&ordenNativos, &ubicacionesNativos};
+std::optional<PubliController::KindTables> PubliController::tablesOfKind(std::string_view kind) {
+    if (kind == "banner") return KindTables{&ordenBanners, &ubicacionesBanners};
+    if (kind == "interstitial") return KindTables{&ordenInters, &ubicacionesInters};
+    if (kind == "incentivado") return KindTables{&ordenIncentivados, &ubicacionesIncentivados};
+    if (kind == "nativo") return KindTables{&ordenNativos, &ubicacionesNativos};
     return std::nullopt;
 }
 
-bool PubliController::asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& ubicaciones) {
-    for (const InUbicacion& u : ubicaciones) {
+bool PubliController::asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& placements) {
+    for (const InUbicacion& u : placements) {
         std::int32_t index = u.getIndiceUbicacion();
         if (!u.tipo) return stepEnds("placement " + quotedId(u) + ": no kind");
-        std::string tipo = text::lowerCase(*u.tipo);
-        std::optional<TablasTipo> tablas = tablasDeTipo(tipo);
-        if (!tablas) continue;
-        std::vector<std::optional<StringList>>* table = tablas->orden;
+        std::string kind = text::lowerCase(*u.tipo);
+        std::optional<KindTables> tables = tablesOfKind(kind);
+        if (!tables) continue;
+        std::vector<std::optional<StringList>>* table = tables->waterfalls;
         if (index < 0 || std::size_t(index) >= table->size())
-            return stepEnds("placement " + quotedId(u) + " names " + tipo + " slot " +
+            return stepEnds("placement " + quotedId(u) + " names " + kind + " slot " +
                             std::to_string(index) + ", but this app has " +
                             std::to_string(table->size()));
         (*table)[std::size_t(index)] = u.orden;

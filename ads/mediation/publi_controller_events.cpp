@@ -51,7 +51,7 @@ void PubliController::mostrarIncentivado(int i) {
         Log::error("aaa PubliController-300: No hay ningún PubliController activo");
         return;
     }
-    if (fueraDeTablas(kIncentivados, i, *live)) return;
+    if (outsideTables(kIncentivados, i, *live)) return;
     indicesCascadaIncentivados[std::size_t(i)] = 0;
     cargarSiguienteIncentivado(i);
 }
@@ -60,7 +60,7 @@ void PubliController::mostrarIncentivado(int i) {
 // when the frame loop runs its queue, against the subscribers of that moment.
 
 void PubliController::IncentivadoCargado(const std::string& red) {
-    if (pasadoAlHiloPrincipal(&PubliController::IncentivadoCargado, red)) return;
+    if (handedToMainThread(&PubliController::IncentivadoCargado, red)) return;
     Log::info("aaa PubliController-98: Incentivado Cargado: " + red);
     IncentivadoEventArgs args;
     args.setRed(red);
@@ -68,7 +68,7 @@ void PubliController::IncentivadoCargado(const std::string& red) {
 }
 
 void PubliController::RecompensaIncentivado(const std::string& red) {
-    if (pasadoAlHiloPrincipal(&PubliController::RecompensaIncentivado, red)) return;
+    if (handedToMainThread(&PubliController::RecompensaIncentivado, red)) return;
     IncentivadoEventArgs args;
     args.setRed(red);
     // A failing handler is not caught here: the reward line is then not written.
@@ -77,7 +77,7 @@ void PubliController::RecompensaIncentivado(const std::string& red) {
 }
 
 void PubliController::InterstitialOpened(const std::string& red) {
-    if (pasadoAlHiloPrincipal(&PubliController::InterstitialOpened, red)) return;
+    if (handedToMainThread(&PubliController::InterstitialOpened, red)) return;
     Log::info("aaa PubliController-94: Interstitial Abierto: " + red);
     InterstitialEventArgs args;
     args.setRed(red);
@@ -89,7 +89,7 @@ void PubliController::InterstitialOpened(const std::string& red) {
 }
 
 void PubliController::InterstitialCerrado(const std::string& red) {
-    if (pasadoAlHiloPrincipal(&PubliController::InterstitialCerrado, red)) return;
+    if (handedToMainThread(&PubliController::InterstitialCerrado, red)) return;
     InterstitialEventArgs args;
     args.setRed(red);
     try {

@@ -28,20 +28,20 @@ bool listed(const std::string& names, const std::string& scene) {
 
 // ----- Waterfalls -----
 
-struct PubliController::Cascada {
-    std::vector<std::optional<StringList>> PubliController::*orden;
-    std::vector<std::int32_t>* indices;
-    std::vector<InUbicacion>* ubicaciones;
-    const char* faltaAntes;  // the missing-placement line, before and after the index
-    const char* faltaDespues;
-    const char* fin;
-    const char* lanzando;
-    const char* sinControlador;
-    void (InControladorRed::*mostrar)(int);
-    bool banner;
+struct PubliController::WaterfallKind {
+    std::vector<std::optional<StringList>> PubliController::*waterfalls;  // per controller
+    std::vector<std::int32_t>* positions;
+    std::vector<InUbicacion>* placements;
+    const char* missingBefore;  // the missing-placement line, before and after the index
+    const char* missingAfter;
+    const char* endLine;  // the waterfall has no key left
+    const char* launchLine;
+    const char* noAdapterLine;
+    void (InControladorRed::*show)(int);
+    bool checksScene;  // banners only: the active scene must carry one
 };
 
-const PubliController::Cascada PubliController::kBanners{
+const PubliController::WaterfallKind PubliController::kBanners{
     &PubliController::ordenBanners,
     &PubliController::indicesCascadaBanner,
     &PubliController::ubicacionesBanners,
@@ -52,7 +52,7 @@ const PubliController::Cascada PubliController::kBanners{
     "aaa: No hay controlador para la red ",
     &InControladorRed::mostrarBanner,
     true};
-const PubliController::Cascada PubliController::kInters{
+const PubliController::WaterfallKind PubliController::kInters{
     &PubliController::ordenInters,
     &PubliController::indicesCascadaInter,
     &PubliController::ubicacionesInters,
@@ -63,7 +63,7 @@ const PubliController::Cascada PubliController::kInters{
     "No hay controlador para la red ",
     &InControladorRed::mostrarInterstitial,
     false};
-const PubliController::Cascada PubliController::kIncentivados{
+const PubliController::WaterfallKind PubliController::kIncentivados{
     &PubliController::ordenIncentivados,
     &PubliController::indicesCascadaIncentivados,
     &PubliController::ubicacionesIncentivados,
@@ -75,71 +75,73 @@ const PubliController::Cascada PubliController::kIncentivados{
     &InControladorRed::mostrarIncentivado,
     false};
 
-bool PubliController::fueraDeTablas(const Cascada& kind, int i, const PubliController& tables) {
-    if (i >= 0 && std::size_t(i) < kind.indices->size() &&
-        std::size_t(i) < (tables.*kind.orden).size() && std::size_t(i) < kind.ubicaciones->size())
+bool PubliController::outsideTables(const WaterfallKind& kind, int i,
+                                    const PubliController& tables) {
+    if (i >= 0 && std::size_t(i) < kind.positions->size() &&
+        std::size_t(i) < (tables.*kind.waterfalls).size() &&
+        std::size_t(i) < kind.placements->size())
         return false;
-    Log::info(kind.faltaAntes + std::to_string(i) + kind.faltaDespues);
+    Log::info(kind.missingBefore + std::to_string(i) + kind.missingAfter);
     return true;
 }
 
-void PubliController::pasoCascada(const Cascada& kind, int i, PubliController* tables) {
+void PubliController::waterfallStep(const WaterfallKind& kind, int i, PubliController* tables) {
     if (!tables) {
         Log::error(kNoLiveController);
         return;
     }
-    if (fueraDeTablas(kind, i, *tables)) return;
-    std::int32_t& position = (*kind.indices)[std::size_t(i)];
+    if (outsideTables(kind, i, *tables)) return;
+    std::int32_t& position = (*kind.positions)[std::size_t(i)];
     std::int32_t k = position;
     if (position < std::numeric_limits<std::int32_t>::max()) ++position;
-    const std::optional<StringList>& orden = (tables->*kind.orden)[std::size_t(i)];
-    if (k < 0 || !orden || std::size_t(k) >= orden->size()) {
-        Log::info(kind.fin);
+    const std::optional<StringList>& keys = (tables->*kind.waterfalls)[std::size_t(i)];
+    if (k < 0 || !keys || std::size_t(k) >= keys->size()) {
+        Log::info(kind.endLine);
         return;
     }
-    const std::optional<std::string> key = (*orden)[std::size_t(k)];
+    const std::optional<std::string> key = (*keys)[std::size_t(k)];
     InControladorRedParent* adapter = getControladorRed(key);
-    if (!adapter || (kind.banner && !tables->checkBanner())) {
-        Log::info(kind.sinControlador + key.value_or(""));
+    if (!adapter || (kind.checksScene && !tables->checkBanner())) {
+        Log::info(kind.noAdapterLine + key.value_or(""));
         return;
     }
-    std::string red = adapter->red;
-    Log::info(kind.lanzando + red);
+    std::string network = adapter->red;
+    Log::info(kind.launchLine + network);
     // A failing adapter ends this request only; the caller (a scene load, a screen) goes on.
     try {
-        (adapter->*kind.mostrar)(i);
+        (adapter->*kind.show)(i);
     } catch (...) {
-        Log::error("aaa PubliController-310: Error en la red " + red + ": " +
+        Log::error("aaa PubliController-310: Error en la red " + network + ": " +
                    engine::describe(std::current_exception()));
     }
 }
 
 void PubliController::cargarBanner(int i) {
     Log::info("aaa PubliController-290: Cargando Banner " + std::to_string(i));
-    if (fueraDeTablas(kBanners, i, *this)) return;
+    if (outsideTables(kBanners, i, *this)) return;
     indicesCascadaBanner[std::size_t(i)] = 0;
     cargarSiguienteBanner(i);
 }
 
 void PubliController::cargarSiguienteBanner(int indice_banner) {
-    if (pasadoAlHiloPrincipal(&PubliController::cargarSiguienteBanner, indice_banner)) return;
-    pasoCascada(kBanners, indice_banner, this);
+    if (handedToMainThread(&PubliController::cargarSiguienteBanner, indice_banner)) return;
+    waterfallStep(kBanners, indice_banner, this);
 }
 
 void PubliController::cargarSiguienteInter(int indice_inter) {
-    if (enOtroHilo()) {
-        alHiloPrincipal([indice_inter] { cargarSiguienteInter(indice_inter); });
+    if (offMainThread()) {
+        postToMainThread([indice_inter] { cargarSiguienteInter(indice_inter); });
         return;
     }
-    pasoCascada(kInters, indice_inter, publiController);
+    waterfallStep(kInters, indice_inter, publiController);
 }
 
 void PubliController::cargarSiguienteIncentivado(int indice_incentivado) {
-    if (enOtroHilo()) {
-        alHiloPrincipal([indice_incentivado] { cargarSiguienteIncentivado(indice_incentivado); });
+    if (offMainThread()) {
+        postToMainThread([indice_incentivado] { cargarSiguienteIncentivado(indice_incentivado); });
         return;
     }
-    pasoCascada(kIncentivados, indice_incentivado, publiController);
+    waterfallStep(kIncentivados, indice_incentivado, publiController);
 }
 
 bool PubliController::checkBanner() {
@@ -162,7 +164,7 @@ void PubliController::cargarInter(int i) {
         Log::error(kNoLiveController);
         return;
     }
-    if (fueraDeTablas(kInters, i, *live)) return;
+    if (outsideTables(kInters, i, *live)) return;
     indicesCascadaInter[std::size_t(i)] = 0;
     std::int64_t now = Time_now();
     if (ubicacionesInters[std::size_t(i)].ignorarTiempos) {
