@@ -41,12 +41,12 @@ Result<std::optional<std::vector<InUbicacion>>> GetUbicacionesFromJson(JsonNode 
         std::optional<std::string> resolution = p.member("resolucion_ubicacion").asText("0x0px");
         std::string where = "placement \"" + id.value_or("") + "\": ";
         if (!resolution) return Answer::failure(where + "\"resolucion_ubicacion\" is null");
-        std::string size = text::replaceAll(text::replaceAll(*resolution, "px", ""), " ", "");
-        std::vector<std::string> parts = text::split(size, 'x');
+        std::string size = replaceAll(replaceAll(*resolution, "px", ""), " ", "");
+        std::vector<std::string> parts = split(size, 'x');
         if (parts.size() < 2)
             return Answer::failure(where + "the resolution \"" + *resolution + "\" has no \"x\"");
-        std::optional<std::int32_t> width = text::parseInt32(parts[0]);
-        std::optional<std::int32_t> height = text::parseInt32(parts[1]);
+        std::optional<std::int32_t> width = parseInt32(parts[0]);
+        std::optional<std::int32_t> height = parseInt32(parts[1]);
         if (!width || !height)
             return Answer::failure(where + "the resolution \"" + *resolution +
                                    "\" is not WIDTHxHEIGHT in decimal");

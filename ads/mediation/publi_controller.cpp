@@ -60,9 +60,9 @@ const engine::ClassReset gResetController([] {
 
 // Two characters of what the bridge said; "00" for anything shorter.
 std::string twoCharacters(const std::string& value) {
-    std::size_t n = text::characterCount(value);
+    std::size_t n = characterCount(value);
     if (n < 2) return "00";
-    return std::string(text::firstCharacters(value, 2));
+    return std::string(firstCharacters(value, 2));
 }
 
 // What the bridge answered; "00" (logged with `failureLine`) when it failed.
@@ -147,19 +147,19 @@ void PubliController::inicializarVariablesPorDefecto() {
 
 StringList PubliController::dividirRedes(std::string_view redesRaw) {
     StringList keys;
-    for (std::string& part : text::split(redesRaw, '-')) keys.emplace_back(std::move(part));
+    for (std::string& part : split(redesRaw, '-')) keys.emplace_back(std::move(part));
     return keys;
 }
 
 std::string PubliController::getPaisAndroid() {
     std::string country = fromBridge(runtime().deviceBridge().getCountry(), "aaa: 1654781");
-    return text::upperCase(twoCharacters(country));
+    return upperCase(twoCharacters(country));
 }
 
 std::string PubliController::getIdiomaAndroid() {
     std::string language =
         fromBridge(runtime().deviceBridge().getDisplayLanguage(), "aaa: 1654782");
-    return text::lowerCase(twoCharacters(language));
+    return lowerCase(twoCharacters(language));
 }
 
 bool PubliController::offMainThread() {

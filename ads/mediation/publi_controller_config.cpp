@@ -64,7 +64,7 @@ engine::Routine PubliController::leerDatosApp() {
 }
 
 bool PubliController::aplicarDatosApp(std::string_view body) {
-    std::optional<std::string_view> inner = text::withoutOuterCharacters(body);
+    std::optional<std::string_view> inner = withoutOuterCharacters(body);
     if (!inner) return stepEnds("the body has fewer than two characters");
     engine::JsonDocument document = engine::JsonDocument::parse(*inner);
     if (!document.ok()) return stepEnds("the body is not JSON: " + document.error());
@@ -92,7 +92,7 @@ bool PubliController::aplicarDatosApp(std::string_view body) {
     // so nothing here can fail half-way.
     for (const InUbicacion& u : placements) {
         std::int32_t index = u.getIndiceUbicacion();
-        std::optional<KindTables> tables = tablesOfKind(text::lowerCase(u.tipo.value_or("")));
+        std::optional<KindTables> tables = tablesOfKind(lowerCase(u.tipo.value_or("")));
         if (tables && index >= 0 && std::size_t(index) < tables->placements->size())
             (*tables->placements)[std::size_t(index)] = u;
     }
@@ -114,7 +114,7 @@ bool PubliController::asignarOrdenRedesEnUbicaciones(const std::vector<InUbicaci
     for (const InUbicacion& u : placements) {
         std::int32_t index = u.getIndiceUbicacion();
         if (!u.tipo) return stepEnds("placement " + quotedId(u) + ": no kind");
-        std::string kind = text::lowerCase(*u.tipo);
+        std::string kind = lowerCase(*u.tipo);
         std::optional<KindTables> tables = tablesOfKind(kind);
         if (!tables) continue;
         std::vector<std::optional<StringList>>* table = tables->waterfalls;

@@ -56,11 +56,11 @@ InControladorRedParent* PubliController::getControladorRed(const std::optional<s
               red.value_or(""));
     if (!manejadoresRedes) return lookupFails("no adapter registry yet");
     if (!red) return lookupFails("no network key");
-    std::string key = text::lowerCase(*red);
+    std::string key = lowerCase(*red);
     for (std::size_t i = 0; i < manejadoresRedes->size(); ++i) {
         InControladorRedParent* adapter = (*manejadoresRedes)[i].get();
         if (!adapter) return lookupFails("registry slot " + std::to_string(i) + " is empty");
-        if (text::lowerCase(adapter->red) == key) return adapter;
+        if (lowerCase(adapter->red) == key) return adapter;
     }
     Log::info("aaa PubliController-123: No hay ningún manejador de red para " + *red);
     return nullptr;

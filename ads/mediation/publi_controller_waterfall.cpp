@@ -19,7 +19,7 @@ constexpr const char* kNoLiveController =
     "aaa PubliController-300: No hay ningún PubliController activo; la petición se descarta";
 
 bool listed(const std::string& names, const std::string& scene) {
-    for (const std::string& name : text::split(names, ','))
+    for (const std::string& name : split(names, ','))
         if (name == scene) return true;
     return false;
 }
@@ -146,7 +146,7 @@ void PubliController::cargarSiguienteIncentivado(int indice_incentivado) {
 
 bool PubliController::checkBanner() {
     std::string active = runtime().activeScene();
-    std::vector<std::string> names = text::split(escenasConBanners, ',');
+    std::vector<std::string> names = split(escenasConBanners, ',');
     Log::info("auxConBanner sceneName " + active);
     for (const std::string& name : names) {
         Log::info("auxConBanner " + name);
@@ -214,7 +214,7 @@ std::int64_t PubliController::Time_now() {
 
 void PubliController::OnSceneLoaded(const std::string& sceneName) {
     OcultarBanners();
-    for (const std::string& name : text::split(escenasConBanners, ','))
+    for (const std::string& name : split(escenasConBanners, ','))
         if (name == sceneName) cargarBanner(0);
     if (!listed(escenasSinInters, sceneName)) cargarInter(0);
 }
