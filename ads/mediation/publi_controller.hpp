@@ -121,9 +121,10 @@ class PubliController : public engine::Component {
     // The configuration step: one request to the ad server's app-configuration endpoint, then
     // aplicarDatosApp on its body. Ends early, logged, when ads are off or the request fails.
     engine::Routine leerDatosApp();
-    // Applies a configuration body (one character, the object, one character): reads it, runs
-    // both application passes and builds the registry. Every failure ends it at that point, is
-    // logged, and leaves what was stored before it; false then (and no registry is built).
+    // Applies a configuration body (one character, the object, one character): reads it with the
+    // readers of config_reader.hpp, runs both application passes and builds the registry. Every
+    // failure ends it at that point, is logged, and leaves what was stored before it; false then
+    // (and no registry is built).
     bool aplicarDatosApp(std::string_view body);
     // The configuration request's address, on the ad server's base address `baseUrl`.
     std::string direccionDatosApp(std::string_view baseUrl) const;
@@ -142,7 +143,8 @@ class PubliController : public engine::Component {
     // ----- Adapter registry -----
 
     // Puts the adapter of each object of controladoresRedes into the registry and initialises
-    // it; then onRegistryBuilt.
+    // it; then onRegistryBuilt. An object without an adapter, or an adapter that fails to start,
+    // is logged and the others go on.
     void inicializarControladoresRedes();
     // The first adapter whose key equals `red` without regard to letter case; none (logged)
     // when there is none, no registry yet, or an empty slot comes first.
