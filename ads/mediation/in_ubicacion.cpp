@@ -19,8 +19,8 @@ InUbicacion::InUbicacion(std::optional<std::string> id, std::optional<std::strin
 
 std::int32_t InUbicacion::getIndiceUbicacion() const {
     if (!id) return -1;
-    std::vector<std::string> parts = text::split(*id, '-');
-    std::optional<std::int32_t> number = text::parseInt32(parts.back());
+    std::vector<std::string> parts = split(*id, '-');
+    std::optional<std::int32_t> number = parseInt32(parts.back());
     // The lowest number has no index one below it in 32 bits; it names no slot either way.
     if (!number || *number == std::numeric_limits<std::int32_t>::min()) return -1;
     return *number - 1;

@@ -60,9 +60,9 @@ const engine::ClassReset gResetController([] {
 
 // Two characters of what the bridge said; "00" for anything shorter.
 std::string twoCharacters(const std::string& value) {
-    std::size_t n = text::characterCount(value);
+    std::size_t n = characterCount(value);
     if (n < 2) return "00";
-    return std::string(text::firstCharacters(value, 2));
+    return std::string(firstCharacters(value, 2));
 }
 
 // What the bridge answered; "00" (logged with `failureLine`) when it failed.
@@ -114,16 +114,16 @@ void PubliController::inicializarVariablesPorDefecto() {
     idioma = getIdiomaAndroid();
     Log::info("aaa: " + pais + " - " + idioma);
 
-    struct Kind {
+    struct BuiltInKind {
         const std::vector<std::string>& defaults;
-        std::vector<std::optional<StringList>>& orden;
-        std::vector<InUbicacion>& ubicaciones;
+        std::vector<std::optional<StringList>>& waterfalls;
+        std::vector<InUbicacion>& placements;
         const char* idPrefix;
-        const char* tipo;
-        std::int32_t width, heigth;
-        const char* descripcion;
+        const char* kindName;
+        std::int32_t width, height;
+        const char* description;
     };
-    const Kind kinds[] = {
+    const BuiltInKind kinds[] = {
         {ordenPorDefectoBanners, ordenBanners, ubicacionesBanners, "PorDefecto-Banner-728x90px-",
          "Banner", 728, 90, "Banner"},
         {ordenPorDefectoInters, ordenInters, ubicacionesInters,
@@ -133,41 +133,42 @@ void PubliController::inicializarVariablesPorDefecto() {
         {ordenPorDefectoNativos, ordenNativos, ubicacionesNativos, "PorDefecto-Nativo-720x720px-",
          "Nativo", 720, 720, "Nativos"},
     };
-    for (const Kind& k : kinds) {
-        k.orden.clear();
-        k.ubicaciones.clear();
+    for (const BuiltInKind& k : kinds) {
+        k.waterfalls.clear();
+        k.placements.clear();
         for (std::size_t i = 0; i < k.defaults.size(); ++i) {
-            StringList redes = dividirRedes(k.defaults[i]);
-            k.orden.emplace_back(redes);
-            k.ubicaciones.emplace_back(k.idPrefix + std::to_string(i + 1), k.tipo, k.width,
-                                       k.heigth, std::move(redes), k.descripcion, false);
+            StringList keys = dividirRedes(k.defaults[i]);
+            k.waterfalls.emplace_back(keys);
+            k.placements.emplace_back(k.idPrefix + std::to_string(i + 1), k.kindName, k.width,
+                                      k.height, std::move(keys), k.description, false);
         }
     }
 }
 
 StringList PubliController::dividirRedes(std::string_view redesRaw) {
-    StringList redes;
-    for (std::string& part : text::split(redesRaw, '-')) redes.emplace_back(std::move(part));
-    return redes;
+    StringList keys;
+    for (std::string& part : split(redesRaw, '-')) keys.emplace_back(std::move(part));
+    return keys;
 }
 
 std::string PubliController::getPaisAndroid() {
-    std::string pais = fromBridge(runtime().deviceBridge().getCountry(), "aaa: 1654781");
-    return text::upperCase(twoCharacters(pais));
+    std::string country = fromBridge(runtime().deviceBridge().getCountry(), "aaa: 1654781");
+    return upperCase(twoCharacters(country));
 }
 
 std::string PubliController::getIdiomaAndroid() {
-    std::string idioma = fromBridge(runtime().deviceBridge().getDisplayLanguage(), "aaa: 1654782");
-    return text::lowerCase(twoCharacters(idioma));
+    std::string language =
+        fromBridge(runtime().deviceBridge().getDisplayLanguage(), "aaa: 1654782");
+    return lowerCase(twoCharacters(language));
 }
 
-bool PubliController::enOtroHilo() {
+bool PubliController::offMainThread() {
     // Before any controller is live nothing can report from elsewhere.
     std::thread::id main = gMainThread.load();
     return main != std::thread::id() && std::this_thread::get_id() != main;
 }
 
-void PubliController::alHiloPrincipal(std::function<void()> task) {
+void PubliController::postToMainThread(std::function<void()> task) {
     // Once the run is over there is nothing left to report to.
     if (engine::MainThreadQueue* queue = gMainQueue.load()) queue->post(std::move(task));
 }

@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,16 +34,8 @@
 #include "ads/mediation/in_ubicacion.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/json/json_node.hpp"
 
 namespace ads {
-
-// A configuration document that lacks what the step needs, or holds what it cannot read. The
-// configuration step catches it, logs it and ends.
-class DatosAppError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 class PubliController : public engine::Component {
   public:
@@ -130,27 +121,20 @@ class PubliController : public engine::Component {
     // The configuration step: one request to the ad server's app-configuration endpoint, then
     // aplicarDatosApp on its body. Ends early, logged, when ads are off or the request fails.
     engine::Routine leerDatosApp();
-    // Applies a configuration body (one character, the object, one character): reads it, runs
-    // both application passes and builds the registry. Every failure ends it at that point, is
-    // logged, and leaves what was stored before it; false then (and no registry is built).
+    // Applies a configuration body (one character, the object, one character): reads it with the
+    // readers of config_reader.hpp, runs both application passes and builds the registry. Every
+    // failure ends it at that point, is logged, and leaves what was stored before it; false then
+    // (and no registry is built).
     bool aplicarDatosApp(std::string_view body);
     // The configuration request's address, on the ad server's base address `baseUrl`.
     std::string direccionDatosApp(std::string_view baseUrl) const;
 
     // Splits at every "-"; empty parts stay.
     static StringList dividirRedes(std::string_view redesRaw);
-    // Readers of a node of a configuration document. A missing node (an absent key) throws
-    // DatosAppError. A node without elements (null, a scalar, an empty list) gives none; so does
-    // a list holding only 0 (GetIntArray) or only "" (GetStringArray).
-    static std::optional<IntList> GetIntArray(engine::JsonNode node);
-    static std::optional<StringList> GetStringArray(engine::JsonNode node);
-    // Also throws DatosAppError for a placement without "orden_redes", with a null
-    // "resolucion_ubicacion" or one that is not WIDTHxHEIGHT in decimal.
-    static std::optional<std::vector<InUbicacion>> GetUbicacionesFromJson(engine::JsonNode node);
-    // The first pass: each received placement's waterfall into its kind's waterfall table. Throws
-    // DatosAppError for a placement of a known kind whose index is outside its table, or
-    // without a kind.
-    void asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& ubicaciones);
+    // The first pass: each received placement's waterfall into its kind's waterfall table. A
+    // placement without a kind, or of a known kind whose index is outside its table, ends the
+    // configuration step there: logged, false, and the placements before it keep their waterfalls.
+    [[nodiscard]] bool asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& placements);
 
     // The device country and language through the runtime's device bridge; "00" when it fails.
     std::string getPaisAndroid();
@@ -159,7 +143,8 @@ class PubliController : public engine::Component {
     // ----- Adapter registry -----
 
     // Puts the adapter of each object of controladoresRedes into the registry and initialises
-    // it; then onRegistryBuilt.
+    // it; then onRegistryBuilt. An object without an adapter, or an adapter that fails to start,
+    // is logged and the others go on.
     void inicializarControladoresRedes();
     // The first adapter whose key equals `red` without regard to letter case; none (logged)
     // when there is none, no registry yet, or an empty slot comes first.
@@ -203,22 +188,21 @@ class PubliController : public engine::Component {
 
   private:
     // One kind's tables and log lines for the shared waterfall walk.
-    struct Cascada;
-    static const Cascada kBanners, kInters, kIncentivados;
-    static bool fueraDeTablas(const Cascada& kind, int i, const PubliController& tables);
-    static void pasoCascada(const Cascada& kind, int i, PubliController* tables);
+    struct WaterfallKind;
+    static const WaterfallKind kBanners, kInters, kIncentivados;
+    static bool outsideTables(const WaterfallKind& kind, int i, const PubliController& tables);
+    static void waterfallStep(const WaterfallKind& kind, int i, PubliController* tables);
 
     // Whether the caller is on a thread other than the main one; and the handing over to the
     // main thread (dropped once the run is over).
-    static bool enOtroHilo();
-    static void alHiloPrincipal(std::function<void()> task);
+    static bool offMainThread();
+    static void postToMainThread(std::function<void()> task);
     // On a thread other than the main one: posts `(this->*method)(arg)` there (skipped if this
     // controller is gone by then) and returns true; on the main thread returns false.
     template <typename Arg>
-    bool pasadoAlHiloPrincipal(void (PubliController::*method)(Arg),
-                               std::type_identity_t<Arg> arg) {
-        if (!enOtroHilo()) return false;
-        alHiloPrincipal(
+    bool handedToMainThread(void (PubliController::*method)(Arg), std::type_identity_t<Arg> arg) {
+        if (!offMainThread()) return false;
+        postToMainThread(
             [self = engine::Ref<PubliController>(this), method, value = std::decay_t<Arg>(arg)] {
                 if (PubliController* c = self.get()) (c->*method)(value);
             });
@@ -226,11 +210,11 @@ class PubliController : public engine::Component {
     }
 
     // The waterfall table and the placement table of a lower-cased kind; none for another kind.
-    struct TablasTipo {
-        std::vector<std::optional<StringList>>* orden;
-        std::vector<InUbicacion>* ubicaciones;
+    struct KindTables {
+        std::vector<std::optional<StringList>>* waterfalls;
+        std::vector<InUbicacion>* placements;
     };
-    std::optional<TablasTipo> tablasDeTipo(std::string_view tipo);
+    std::optional<KindTables> tablesOfKind(std::string_view kind);
 
     int sceneLoadedSubscription_ = 0;
 };

@@ -1,8 +1,10 @@
-// The configuration step: the request to the ad server, the readers of its document and the two
-// passes that apply it.
+// The configuration step: the request to the ad server, then its document read (config_reader.hpp)
+// and applied in two passes.
 
 #include <cstdint>
+#include <utility>
 
+#include "ads/mediation/config_reader.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/log.hpp"
@@ -21,14 +23,13 @@ namespace {
 constexpr const char* kFailure =
     "aaa PubliController-170: Error leyendo los datos de la app, la partida sigue sin anuncios: ";
 
-// A key the step cannot do without.
-JsonNode required(JsonNode object, const char* key) {
-    JsonNode node = object.member(key);
-    if (node.isMissing()) throw DatosAppError(std::string("no \"") + key + "\"");
-    return node;
+// Ends the configuration step: logs why, and answers false for the caller to return.
+bool stepEnds(const std::string& why) {
+    Log::warning(std::string(kFailure) + why);
+    return false;
 }
 
-std::string describe(const InUbicacion& u) {
+std::string quotedId(const InUbicacion& u) {
     return "\"" + u.id.value_or("") + "\"";
 }
 
@@ -43,7 +44,7 @@ std::string PubliController::direccionDatosApp(std::string_view baseUrl) const {
 
 engine::Routine PubliController::leerDatosApp() {
     if (!adServer.url) {
-        Log::warning(std::string(kFailure) + "no ad server in this run (ad server setting off)");
+        stepEnds("no ad server in this run (ad server setting off)");
         co_return;
     }
     engine::HttpRequest request;
@@ -56,119 +57,74 @@ engine::Routine PubliController::leerDatosApp() {
     });
     engine::HttpResponse response = co_await answer;
     if (!response.ok()) {
-        Log::warning(std::string(kFailure) + "the request failed: " + response.error);
+        stepEnds("the request failed: " + response.error);
         co_return;
     }
     aplicarDatosApp(response.body);
 }
 
 bool PubliController::aplicarDatosApp(std::string_view body) {
-    std::size_t received = 0;
-    try {
-        std::optional<std::string_view> inner = text::withoutOuterCharacters(body);
-        if (!inner) throw DatosAppError("the body has fewer than two characters");
-        engine::JsonDocument document = engine::JsonDocument::parse(*inner);
-        if (!document.ok()) throw DatosAppError("the body is not JSON: " + document.error());
-        JsonNode root = document.root();
+    std::optional<std::string_view> inner = withoutOuterCharacters(body);
+    if (!inner) return stepEnds("the body has fewer than two characters");
+    engine::JsonDocument document = engine::JsonDocument::parse(*inner);
+    if (!document.ok()) return stepEnds("the body is not JSON: " + document.error());
+    JsonNode root = document.root();
 
-        tiempoEntreInterstitials = root.member("tiempo_entre_inter").asInt(60);
-        tiempos_entre_inters = GetIntArray(required(root, "tiempo_entre_inters"));
-        categories = GetStringArray(required(root, "categories"));
-        std::optional<std::vector<InUbicacion>> ubicaciones =
-            GetUbicacionesFromJson(required(root, "ubicaciones"));
-        if (!ubicaciones) throw DatosAppError("\"ubicaciones\" holds no placement");
-        received = ubicaciones->size();
+    // Each value is stored as soon as it is read: a later failure leaves it in.
+    tiempoEntreInterstitials = root.member("tiempo_entre_inter").asInt(60);
+    engine::Result<std::optional<IntList>> gaps =
+        readRequired(root, "tiempo_entre_inters", GetIntArray);
+    if (!gaps.ok()) return stepEnds(gaps.error());
+    tiempos_entre_inters = std::move(gaps.value());
+    engine::Result<std::optional<StringList>> categoryNames =
+        readRequired(root, "categories", GetStringArray);
+    if (!categoryNames.ok()) return stepEnds(categoryNames.error());
+    categories = std::move(categoryNames.value());
+    engine::Result<std::optional<std::vector<InUbicacion>>> received =
+        readRequired(root, "ubicaciones", GetUbicacionesFromJson);
+    if (!received.ok()) return stepEnds(received.error());
+    if (!received.value()) return stepEnds("\"ubicaciones\" holds no placement");
+    const std::vector<InUbicacion>& placements = *received.value();
 
-        asignarOrdenRedesEnUbicaciones(*ubicaciones);
+    if (!asignarOrdenRedesEnUbicaciones(placements)) return false;
 
-        // Second pass: the placements themselves. The first pass has checked every kind and
-        // index, so nothing here can fail half-way.
-        for (const InUbicacion& u : *ubicaciones) {
-            std::int32_t index = u.getIndiceUbicacion();
-            std::optional<TablasTipo> tablas = tablasDeTipo(text::lowerCase(u.tipo.value_or("")));
-            if (tablas && index >= 0 && std::size_t(index) < tablas->ubicaciones->size())
-                (*tablas->ubicaciones)[std::size_t(index)] = u;
-        }
-    } catch (const std::exception& e) {
-        Log::warning(std::string(kFailure) + e.what());
-        return false;
+    // Second pass: the placements themselves. The first pass has checked every kind and index,
+    // so nothing here can fail half-way.
+    for (const InUbicacion& u : placements) {
+        std::int32_t index = u.getIndiceUbicacion();
+        std::optional<KindTables> tables = tablesOfKind(lowerCase(u.tipo.value_or("")));
+        if (tables && index >= 0 && std::size_t(index) < tables->placements->size())
+            (*tables->placements)[std::size_t(index)] = u;
     }
-    Log::info("aaa PubliController-160: Datos de la app aplicados: " + std::to_string(received) +
-              " ubicaciones");
+    Log::info("aaa PubliController-160: Datos de la app aplicados: " +
+              std::to_string(placements.size()) + " ubicaciones");
     inicializarControladoresRedes();
     return true;
 }
 
-std::optional<IntList> PubliController::GetIntArray(JsonNode node) {
-    if (node.isMissing()) throw DatosAppError("a required list of numbers is missing");
-    if (node.childCount() == 0) return std::nullopt;
-    IntList list;
-    for (const JsonNode& child : node.children()) list.push_back(child.asInt());
-    if (list.size() == 1 && list[0] == 0) return std::nullopt;
-    return list;
-}
-
-std::optional<StringList> PubliController::GetStringArray(JsonNode node) {
-    if (node.isMissing()) throw DatosAppError("a required list of texts is missing");
-    if (node.childCount() == 0) return std::nullopt;
-    StringList list;
-    for (const JsonNode& child : node.children()) list.push_back(child.asText());
-    if (list.size() == 1 && list[0] == std::string()) return std::nullopt;
-    return list;
-}
-
-std::optional<std::vector<InUbicacion>> PubliController::GetUbicacionesFromJson(JsonNode node) {
-    if (node.isMissing()) throw DatosAppError("the list of placements is missing");
-    if (node.childCount() == 0) return std::nullopt;
-    std::vector<InUbicacion> list;
-    for (const JsonNode& p : node.children()) {
-        std::optional<std::string> id = p.member("id_ubicacion").asText("");
-        std::optional<std::string> tipo = p.member("nombre_ubicacion").asText("");
-        std::optional<std::string> resolucion = p.member("resolucion_ubicacion").asText("0x0px");
-        std::string where = "placement \"" + id.value_or("") + "\": ";
-        if (!resolucion) throw DatosAppError(where + "\"resolucion_ubicacion\" is null");
-        std::string size = text::replaceAll(text::replaceAll(*resolucion, "px", ""), " ", "");
-        std::vector<std::string> parts = text::split(size, 'x');
-        if (parts.size() < 2)
-            throw DatosAppError(where + "the resolution \"" + *resolucion + "\" has no \"x\"");
-        std::optional<std::int32_t> width = text::parseInt32(parts[0]);
-        std::optional<std::int32_t> heigth = text::parseInt32(parts[1]);
-        if (!width || !heigth)
-            throw DatosAppError(where + "the resolution \"" + *resolucion +
-                                "\" is not WIDTHxHEIGHT in decimal");
-        JsonNode redes = p.member("orden_redes");
-        if (redes.isMissing()) throw DatosAppError(where + "no \"orden_redes\"");
-        std::optional<StringList> orden = GetStringArray(redes);
-        std::optional<std::string> descripcion = p.member("descripcion").asText("");
-        bool ignorarTiempos = p.member("ignorarTiempos").asBool(false);
-        list.emplace_back(std::move(id), std::move(tipo), *width, *heigth, std::move(orden),
-                          std::move(descripcion), ignorarTiempos);
-    }
-    return list;
-}
-
-std::optional<PubliController::TablasTipo> PubliController::tablasDeTipo(std::string_view tipo) {
-    if (tipo == "banner") return TablasTipo{&ordenBanners, &ubicacionesBanners};
-    if (tipo == "interstitial") return TablasTipo{&ordenInters, &ubicacionesInters};
-    if (tipo == "incentivado") return TablasTipo{&ordenIncentivados, &ubicacionesIncentivados};
-    if (tipo == "nativo") return TablasTipo{&ordenNativos, &ubicacionesNativos};
+std::optional<PubliController::KindTables> PubliController::tablesOfKind(std::string_view kind) {
+    if (kind == "banner") return KindTables{&ordenBanners, &ubicacionesBanners};
+    if (kind == "interstitial") return KindTables{&ordenInters, &ubicacionesInters};
+    if (kind == "incentivado") return KindTables{&ordenIncentivados, &ubicacionesIncentivados};
+    if (kind == "nativo") return KindTables{&ordenNativos, &ubicacionesNativos};
     return std::nullopt;
 }
 
-void PubliController::asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& ubicaciones) {
-    for (const InUbicacion& u : ubicaciones) {
+bool PubliController::asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& placements) {
+    for (const InUbicacion& u : placements) {
         std::int32_t index = u.getIndiceUbicacion();
-        if (!u.tipo) throw DatosAppError("placement " + describe(u) + ": no kind");
-        std::string tipo = text::lowerCase(*u.tipo);
-        std::optional<TablasTipo> tablas = tablasDeTipo(tipo);
-        if (!tablas) continue;
-        std::vector<std::optional<StringList>>* table = tablas->orden;
+        if (!u.tipo) return stepEnds("placement " + quotedId(u) + ": no kind");
+        std::string kind = lowerCase(*u.tipo);
+        std::optional<KindTables> tables = tablesOfKind(kind);
+        if (!tables) continue;
+        std::vector<std::optional<StringList>>* table = tables->waterfalls;
         if (index < 0 || std::size_t(index) >= table->size())
-            throw DatosAppError("placement " + describe(u) + " names " + tipo + " slot " +
-                                std::to_string(index) + ", but this app has " +
-                                std::to_string(table->size()));
+            return stepEnds("placement " + quotedId(u) + " names " + kind + " slot " +
+                            std::to_string(index) + ", but this app has " +
+                            std::to_string(table->size()));
         (*table)[std::size_t(index)] = u.orden;
     }
+    return true;
 }
 
 }  // namespace ads

@@ -1,11 +1,23 @@
 // Rewarded ads and the four ad events.
 
 #include "ads/mediation/publi_controller.hpp"
+#include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
 
 namespace ads {
 
 using engine::Log;
+
+namespace {
+
+void logRewardedLoadFailure(const std::string& why, std::size_t slot) {
+    Log::error(
+        "aaa PubliController-91: Error en Controladores Redes, no se puede cargar el "
+        "Incentivado. " +
+        why + " con la red num " + std::to_string(slot));
+}
+
+}  // namespace
 
 void PubliController::cargarIncentivado() {
     Log::info("aaa PubliController-82: cargarIncentivado() ");
@@ -13,24 +25,22 @@ void PubliController::cargarIncentivado() {
     std::size_t count = live ? live->controladoresRedes.size() : 0;
     if (!live) Log::error("aaa PubliController-300: No hay ningún PubliController activo");
     for (std::size_t i = 0; i < count; ++i) {
-        std::string error;
-        try {
-            if (!manejadoresRedes) throw std::runtime_error("no adapter registry yet");
-            InControladorRedParent* adapter =
-                i < manejadoresRedes->size() ? (*manejadoresRedes)[i].get() : nullptr;
-            if (!adapter)
-                throw std::runtime_error("registry slot " + std::to_string(i) + " is empty");
-            adapter->cargarIncentivado();
-        } catch (const std::exception& e) {
-            error = e.what();
-        } catch (...) {
-            error = "unknown error";
+        if (!manejadoresRedes) {
+            logRewardedLoadFailure("no adapter registry yet", i);
+            continue;
         }
-        if (!error.empty())
-            Log::error(
-                "aaa PubliController-91: Error en Controladores Redes, no se puede cargar el "
-                "Incentivado. " +
-                error + " con la red num " + std::to_string(i));
+        InControladorRedParent* adapter =
+            i < manejadoresRedes->size() ? (*manejadoresRedes)[i].get() : nullptr;
+        if (!adapter) {
+            logRewardedLoadFailure("registry slot " + std::to_string(i) + " is empty", i);
+            continue;
+        }
+        // A failing adapter leaves the others to load theirs.
+        try {
+            adapter->cargarIncentivado();
+        } catch (...) {
+            logRewardedLoadFailure(engine::describe(std::current_exception()), i);
+        }
     }
 }
 
@@ -41,7 +51,7 @@ void PubliController::mostrarIncentivado(int i) {
         Log::error("aaa PubliController-300: No hay ningún PubliController activo");
         return;
     }
-    if (fueraDeTablas(kIncentivados, i, *live)) return;
+    if (outsideTables(kIncentivados, i, *live)) return;
     indicesCascadaIncentivados[std::size_t(i)] = 0;
     cargarSiguienteIncentivado(i);
 }
@@ -50,7 +60,7 @@ void PubliController::mostrarIncentivado(int i) {
 // when the frame loop runs its queue, against the subscribers of that moment.
 
 void PubliController::IncentivadoCargado(const std::string& red) {
-    if (pasadoAlHiloPrincipal(&PubliController::IncentivadoCargado, red)) return;
+    if (handedToMainThread(&PubliController::IncentivadoCargado, red)) return;
     Log::info("aaa PubliController-98: Incentivado Cargado: " + red);
     IncentivadoEventArgs args;
     args.setRed(red);
@@ -58,7 +68,7 @@ void PubliController::IncentivadoCargado(const std::string& red) {
 }
 
 void PubliController::RecompensaIncentivado(const std::string& red) {
-    if (pasadoAlHiloPrincipal(&PubliController::RecompensaIncentivado, red)) return;
+    if (handedToMainThread(&PubliController::RecompensaIncentivado, red)) return;
     IncentivadoEventArgs args;
     args.setRed(red);
     // A failing handler is not caught here: the reward line is then not written.
@@ -67,7 +77,7 @@ void PubliController::RecompensaIncentivado(const std::string& red) {
 }
 
 void PubliController::InterstitialOpened(const std::string& red) {
-    if (pasadoAlHiloPrincipal(&PubliController::InterstitialOpened, red)) return;
+    if (handedToMainThread(&PubliController::InterstitialOpened, red)) return;
     Log::info("aaa PubliController-94: Interstitial Abierto: " + red);
     InterstitialEventArgs args;
     args.setRed(red);
@@ -79,7 +89,7 @@ void PubliController::InterstitialOpened(const std::string& red) {
 }
 
 void PubliController::InterstitialCerrado(const std::string& red) {
-    if (pasadoAlHiloPrincipal(&PubliController::InterstitialCerrado, red)) return;
+    if (handedToMainThread(&PubliController::InterstitialCerrado, red)) return;
     InterstitialEventArgs args;
     args.setRed(red);
     try {

@@ -1,4 +1,4 @@
-// The adapter registry, the waterfall walks, the scene rules and interstitial pacing.
+// The waterfall walks, the scene rules and interstitial pacing.
 
 #include <chrono>
 #include <limits>
@@ -6,7 +6,6 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/errors.hpp"
-#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 
@@ -20,76 +19,29 @@ constexpr const char* kNoLiveController =
     "aaa PubliController-300: No hay ningún PubliController activo; la petición se descarta";
 
 bool listed(const std::string& names, const std::string& scene) {
-    for (const std::string& name : text::split(names, ','))
+    for (const std::string& name : split(names, ','))
         if (name == scene) return true;
     return false;
 }
 
 }  // namespace
 
-// ----- Registry -----
-
-void PubliController::inicializarControladoresRedes() {
-    manejadoresRedes.emplace(controladoresRedes.size());
-    for (std::size_t i = 0; i < controladoresRedes.size(); ++i) {
-        try {
-            engine::GameObject* object = controladoresRedes[i].get();
-            if (!object)
-                throw std::runtime_error("adapter object " + std::to_string(i) + " is gone");
-            auto* adapter = object->getComponent<InControladorRedParent>();
-            if (!adapter)
-                throw std::runtime_error("the object \"" + object->name() +
-                                         "\" carries no adapter");
-            (*manejadoresRedes)[i] = adapter;
-            adapter->inicializar(this);
-        } catch (...) {
-            Log::error(
-                "aaa PubliController-110: Error en Controladores Redes, no se puede cargar el "
-                "InControladorRed. " +
-                engine::describe(std::current_exception()));
-        }
-    }
-    if (onRegistryBuilt) onRegistryBuilt();
-}
-
-InControladorRedParent* PubliController::getControladorRed(const std::optional<std::string>& red) {
-    Log::info("aaa PubliController-142: Obteniendo el controlador para la red: " +
-              red.value_or(""));
-    try {
-        if (!manejadoresRedes) throw std::runtime_error("no adapter registry yet");
-        if (!red) throw std::runtime_error("no network key");
-        std::string key = text::lowerCase(*red);
-        for (std::size_t i = 0; i < manejadoresRedes->size(); ++i) {
-            InControladorRedParent* adapter = (*manejadoresRedes)[i].get();
-            if (!adapter)
-                throw std::runtime_error("registry slot " + std::to_string(i) + " is empty");
-            if (text::lowerCase(adapter->red) == key) return adapter;
-        }
-    } catch (const std::exception& e) {
-        Log::error("aaa PubliController-153: Error obteniendo el controlador para la red: " +
-                   std::string(e.what()));
-        return nullptr;
-    }
-    Log::info("aaa PubliController-123: No hay ningún manejador de red para " + *red);
-    return nullptr;
-}
-
 // ----- Waterfalls -----
 
-struct PubliController::Cascada {
-    std::vector<std::optional<StringList>> PubliController::*orden;
-    std::vector<std::int32_t>* indices;
-    std::vector<InUbicacion>* ubicaciones;
-    const char* faltaAntes;  // the missing-placement line, before and after the index
-    const char* faltaDespues;
-    const char* fin;
-    const char* lanzando;
-    const char* sinControlador;
-    void (InControladorRed::*mostrar)(int);
-    bool banner;
+struct PubliController::WaterfallKind {
+    std::vector<std::optional<StringList>> PubliController::*waterfalls;  // per controller
+    std::vector<std::int32_t>* positions;
+    std::vector<InUbicacion>* placements;
+    const char* missingBefore;  // the missing-placement line, before and after the index
+    const char* missingAfter;
+    const char* endLine;  // the waterfall has no key left
+    const char* launchLine;
+    const char* noAdapterLine;
+    void (InControladorRed::*show)(int);
+    bool checksScene;  // banners only: the active scene must carry one
 };
 
-const PubliController::Cascada PubliController::kBanners{
+const PubliController::WaterfallKind PubliController::kBanners{
     &PubliController::ordenBanners,
     &PubliController::indicesCascadaBanner,
     &PubliController::ubicacionesBanners,
@@ -100,7 +52,7 @@ const PubliController::Cascada PubliController::kBanners{
     "aaa: No hay controlador para la red ",
     &InControladorRed::mostrarBanner,
     true};
-const PubliController::Cascada PubliController::kInters{
+const PubliController::WaterfallKind PubliController::kInters{
     &PubliController::ordenInters,
     &PubliController::indicesCascadaInter,
     &PubliController::ubicacionesInters,
@@ -111,7 +63,7 @@ const PubliController::Cascada PubliController::kInters{
     "No hay controlador para la red ",
     &InControladorRed::mostrarInterstitial,
     false};
-const PubliController::Cascada PubliController::kIncentivados{
+const PubliController::WaterfallKind PubliController::kIncentivados{
     &PubliController::ordenIncentivados,
     &PubliController::indicesCascadaIncentivados,
     &PubliController::ubicacionesIncentivados,
@@ -123,76 +75,78 @@ const PubliController::Cascada PubliController::kIncentivados{
     &InControladorRed::mostrarIncentivado,
     false};
 
-bool PubliController::fueraDeTablas(const Cascada& kind, int i, const PubliController& tables) {
-    if (i >= 0 && std::size_t(i) < kind.indices->size() &&
-        std::size_t(i) < (tables.*kind.orden).size() && std::size_t(i) < kind.ubicaciones->size())
+bool PubliController::outsideTables(const WaterfallKind& kind, int i,
+                                    const PubliController& tables) {
+    if (i >= 0 && std::size_t(i) < kind.positions->size() &&
+        std::size_t(i) < (tables.*kind.waterfalls).size() &&
+        std::size_t(i) < kind.placements->size())
         return false;
-    Log::info(kind.faltaAntes + std::to_string(i) + kind.faltaDespues);
+    Log::info(kind.missingBefore + std::to_string(i) + kind.missingAfter);
     return true;
 }
 
-void PubliController::pasoCascada(const Cascada& kind, int i, PubliController* tables) {
+void PubliController::waterfallStep(const WaterfallKind& kind, int i, PubliController* tables) {
     if (!tables) {
         Log::error(kNoLiveController);
         return;
     }
-    if (fueraDeTablas(kind, i, *tables)) return;
-    std::int32_t& position = (*kind.indices)[std::size_t(i)];
+    if (outsideTables(kind, i, *tables)) return;
+    std::int32_t& position = (*kind.positions)[std::size_t(i)];
     std::int32_t k = position;
     if (position < std::numeric_limits<std::int32_t>::max()) ++position;
-    const std::optional<StringList>& orden = (tables->*kind.orden)[std::size_t(i)];
-    if (k < 0 || !orden || std::size_t(k) >= orden->size()) {
-        Log::info(kind.fin);
+    const std::optional<StringList>& keys = (tables->*kind.waterfalls)[std::size_t(i)];
+    if (k < 0 || !keys || std::size_t(k) >= keys->size()) {
+        Log::info(kind.endLine);
         return;
     }
-    const std::optional<std::string> key = (*orden)[std::size_t(k)];
+    const std::optional<std::string> key = (*keys)[std::size_t(k)];
     InControladorRedParent* adapter = getControladorRed(key);
-    if (!adapter || (kind.banner && !tables->checkBanner())) {
-        Log::info(kind.sinControlador + key.value_or(""));
+    if (!adapter || (kind.checksScene && !tables->checkBanner())) {
+        Log::info(kind.noAdapterLine + key.value_or(""));
         return;
     }
-    std::string red = adapter->red;
-    Log::info(kind.lanzando + red);
+    std::string network = adapter->red;
+    Log::info(kind.launchLine + network);
     // A failing adapter ends this request only; the caller (a scene load, a screen) goes on.
     try {
-        (adapter->*kind.mostrar)(i);
+        (adapter->*kind.show)(i);
     } catch (...) {
-        Log::error("aaa PubliController-310: Error en la red " + red + ": " +
+        Log::error("aaa PubliController-310: Error en la red " + network + ": " +
                    engine::describe(std::current_exception()));
     }
 }
 
 void PubliController::cargarBanner(int i) {
     Log::info("aaa PubliController-290: Cargando Banner " + std::to_string(i));
-    if (fueraDeTablas(kBanners, i, *this)) return;
+    if (outsideTables(kBanners, i, *this)) return;
     indicesCascadaBanner[std::size_t(i)] = 0;
     cargarSiguienteBanner(i);
 }
 
 void PubliController::cargarSiguienteBanner(int indice_banner) {
-    if (pasadoAlHiloPrincipal(&PubliController::cargarSiguienteBanner, indice_banner)) return;
-    pasoCascada(kBanners, indice_banner, this);
+    if (handedToMainThread(&PubliController::cargarSiguienteBanner, indice_banner)) return;
+    waterfallStep(kBanners, indice_banner, this);
 }
 
 void PubliController::cargarSiguienteInter(int indice_inter) {
-    if (enOtroHilo()) {
-        alHiloPrincipal([indice_inter] { cargarSiguienteInter(indice_inter); });
+    if (offMainThread()) {
+        postToMainThread([indice_inter] { cargarSiguienteInter(indice_inter); });
         return;
     }
-    pasoCascada(kInters, indice_inter, publiController);
+    waterfallStep(kInters, indice_inter, publiController);
 }
 
 void PubliController::cargarSiguienteIncentivado(int indice_incentivado) {
-    if (enOtroHilo()) {
-        alHiloPrincipal([indice_incentivado] { cargarSiguienteIncentivado(indice_incentivado); });
+    if (offMainThread()) {
+        postToMainThread([indice_incentivado] { cargarSiguienteIncentivado(indice_incentivado); });
         return;
     }
-    pasoCascada(kIncentivados, indice_incentivado, publiController);
+    waterfallStep(kIncentivados, indice_incentivado, publiController);
 }
 
 bool PubliController::checkBanner() {
     std::string active = runtime().activeScene();
-    std::vector<std::string> names = text::split(escenasConBanners, ',');
+    std::vector<std::string> names = split(escenasConBanners, ',');
     Log::info("auxConBanner sceneName " + active);
     for (const std::string& name : names) {
         Log::info("auxConBanner " + name);
@@ -210,7 +164,7 @@ void PubliController::cargarInter(int i) {
         Log::error(kNoLiveController);
         return;
     }
-    if (fueraDeTablas(kInters, i, *live)) return;
+    if (outsideTables(kInters, i, *live)) return;
     indicesCascadaInter[std::size_t(i)] = 0;
     std::int64_t now = Time_now();
     if (ubicacionesInters[std::size_t(i)].ignorarTiempos) {
@@ -260,7 +214,7 @@ std::int64_t PubliController::Time_now() {
 
 void PubliController::OnSceneLoaded(const std::string& sceneName) {
     OcultarBanners();
-    for (const std::string& name : text::split(escenasConBanners, ','))
+    for (const std::string& name : split(escenasConBanners, ','))
         if (name == sceneName) cargarBanner(0);
     if (!listed(escenasSinInters, sceneName)) cargarInter(0);
 }

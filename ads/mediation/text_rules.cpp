@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace ads::text {
+namespace ads {
 namespace {
 
 // Length in bytes of the character starting at `pos`: a valid UTF-8 sequence, else one byte.
@@ -176,4 +176,4 @@ std::optional<std::string_view> withoutOuterCharacters(std::string_view s) {
     return s.substr(first, last - first);
 }
 
-}  // namespace ads::text
+}  // namespace ads

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ads::text {
+namespace ads {
 
 // Splits at every `separator`; empty parts stay ("a--b" gives "a", "", "b"; "" gives one "").
 std::vector<std::string> split(std::string_view s, char separator);
@@ -33,4 +33,4 @@ std::string_view firstCharacters(std::string_view s, std::size_t count);
 // Without its first and last character; none when it has fewer than two.
 std::optional<std::string_view> withoutOuterCharacters(std::string_view s);
 
-}  // namespace ads::text
+}  // namespace ads

@@ -83,7 +83,7 @@ TEST(PlacementIndex, IsTheLastNumberOfTheIdCountedFromOne) {
 }
 
 TEST(TextRules, CountCharactersNotBytes) {
-    using namespace ads::text;
+    using namespace ads;
     EXPECT_EQ(firstCharacters("русский", 2), "ру");
     EXPECT_EQ(firstCharacters("日本語", 2), "日本");
     EXPECT_EQ(firstCharacters("a", 2), "a");
