@@ -6,10 +6,13 @@
 
 namespace engine {
 
+class AdmobSdk;
+class AnalyticsSdk;
 class AudioMixer;
 class Clipboard;
 class Device;
 class DeviceBridge;
+class UnityAdsSdk;
 class UrlOpener;
 
 struct Platform {
@@ -17,7 +20,10 @@ struct Platform {
     AudioMixer* mixer = nullptr;
     Clipboard* clipboard = nullptr;
     UrlOpener* urlOpener = nullptr;
-    DeviceBridge* deviceBridge = nullptr;  // the country and language the ad layer reads
+    DeviceBridge* deviceBridge = nullptr;  // country, language and device id
+    AdmobSdk* admob = nullptr;
+    UnityAdsSdk* unityAds = nullptr;
+    AnalyticsSdk* analytics = nullptr;
 };
 
 }  // namespace engine

@@ -28,6 +28,9 @@ const Platform& checked(const Platform& platform) {
                           : !platform.clipboard    ? "clipboard"
                           : !platform.urlOpener    ? "URL opener"
                           : !platform.deviceBridge ? "device bridge"
+                          : !platform.admob        ? "AdMob SDK"
+                          : !platform.unityAds     ? "Unity Ads SDK"
+                          : !platform.analytics    ? "analytics SDK"
                                                    : nullptr;
     if (missing)
         throw std::invalid_argument(std::string("runtime: the platform has no ") + missing);

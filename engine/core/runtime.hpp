@@ -24,6 +24,8 @@
 
 namespace engine {
 
+class AdmobSdk;
+class AnalyticsSdk;
 class AudioMixer;
 class Clipboard;
 class Device;
@@ -35,6 +37,7 @@ class PhysicsWorld;
 class ResourceStore;
 class SettingsStore;
 class Tweens;
+class UnityAdsSdk;
 class UrlOpener;
 
 struct RuntimeOptions {
@@ -72,6 +75,7 @@ class Runtime {
     Tweens& tweens() { return *tweens_; }
     // The run's HTTP client, started on first use; its completions run from mainQueue().
     HttpClient& http();
+    bool httpStarted() const { return http_ != nullptr; }
     const RuntimeOptions& options() const { return options_; }
 
     // The platform's services.
@@ -81,6 +85,9 @@ class Runtime {
     Clipboard& clipboard() { return *platform_.clipboard; }
     UrlOpener& urlOpener() { return *platform_.urlOpener; }
     DeviceBridge& deviceBridge() { return *platform_.deviceBridge; }
+    AdmobSdk& admob() { return *platform_.admob; }
+    UnityAdsSdk& unityAds() { return *platform_.unityAds; }
+    AnalyticsSdk& analytics() { return *platform_.analytics; }
 
     // Scenes, registered by name and loaded by name.
     void registerScene(std::string name, SceneBuilder build);

@@ -2,18 +2,84 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace engine {
 namespace {
 
-// Language codes to their English names, for the system-language check the game makes.
-constexpr std::pair<const char*, const char*> kLanguages[] = {
-    {"es", "Spanish"},  {"en", "English"},    {"de", "German"},  {"fr", "French"},
-    {"it", "Italian"},  {"pt", "Portuguese"}, {"ca", "Catalan"}, {"eu", "Basque"},
-    {"gl", "Galician"}, {"nl", "Dutch"},      {"ru", "Russian"}, {"pl", "Polish"},
-    {"ja", "Japanese"}, {"zh", "Chinese"},    {"ko", "Korean"},  {"ar", "Arabic"},
-    {"sv", "Swedish"},  {"tr", "Turkish"},    {"el", "Greek"},   {"uk", "Ukrainian"},
+// ISO 639 codes (and their older forms a phone may still report) to the engine's numbering.
+constexpr std::pair<std::string_view, SystemLanguage> kCodes[] = {
+    {"af", SystemLanguage::Afrikaans},     {"ar", SystemLanguage::Arabic},
+    {"eu", SystemLanguage::Basque},        {"be", SystemLanguage::Belarusian},
+    {"bg", SystemLanguage::Bulgarian},     {"ca", SystemLanguage::Catalan},
+    {"zh", SystemLanguage::Chinese},       {"cs", SystemLanguage::Czech},
+    {"da", SystemLanguage::Danish},        {"nl", SystemLanguage::Dutch},
+    {"en", SystemLanguage::English},       {"et", SystemLanguage::Estonian},
+    {"fo", SystemLanguage::Faroese},       {"fi", SystemLanguage::Finnish},
+    {"fr", SystemLanguage::French},        {"de", SystemLanguage::German},
+    {"el", SystemLanguage::Greek},         {"he", SystemLanguage::Hebrew},
+    {"iw", SystemLanguage::Hebrew},        {"hu", SystemLanguage::Hungarian},
+    {"is", SystemLanguage::Icelandic},     {"id", SystemLanguage::Indonesian},
+    {"in", SystemLanguage::Indonesian},    {"it", SystemLanguage::Italian},
+    {"ja", SystemLanguage::Japanese},      {"ko", SystemLanguage::Korean},
+    {"lv", SystemLanguage::Latvian},       {"lt", SystemLanguage::Lithuanian},
+    {"no", SystemLanguage::Norwegian},     {"nb", SystemLanguage::Norwegian},
+    {"nn", SystemLanguage::Norwegian},     {"pl", SystemLanguage::Polish},
+    {"pt", SystemLanguage::Portuguese},    {"ro", SystemLanguage::Romanian},
+    {"ru", SystemLanguage::Russian},       {"sh", SystemLanguage::SerboCroatian},
+    {"hr", SystemLanguage::SerboCroatian}, {"sr", SystemLanguage::SerboCroatian},
+    {"bs", SystemLanguage::SerboCroatian}, {"sk", SystemLanguage::Slovak},
+    {"sl", SystemLanguage::Slovenian},     {"es", SystemLanguage::Spanish},
+    {"sv", SystemLanguage::Swedish},       {"th", SystemLanguage::Thai},
+    {"tr", SystemLanguage::Turkish},       {"uk", SystemLanguage::Ukrainian},
+    {"vi", SystemLanguage::Vietnamese},
+};
+
+constexpr std::string_view kNames[] = {
+    "Afrikaans",
+    "Arabic",
+    "Basque",
+    "Belarusian",
+    "Bulgarian",
+    "Catalan",
+    "Chinese",
+    "Czech",
+    "Danish",
+    "Dutch",
+    "English",
+    "Estonian",
+    "Faroese",
+    "Finnish",
+    "French",
+    "German",
+    "Greek",
+    "Hebrew",
+    "Hungarian",
+    "Icelandic",
+    "Indonesian",
+    "Italian",
+    "Japanese",
+    "Korean",
+    "Latvian",
+    "Lithuanian",
+    "Norwegian",
+    "Polish",
+    "Portuguese",
+    "Romanian",
+    "Russian",
+    "SerboCroatian",
+    "Slovak",
+    "Slovenian",
+    "Spanish",
+    "Swedish",
+    "Thai",
+    "Turkish",
+    "Ukrainian",
+    "Vietnamese",
+    "ChineseSimplified",
+    "ChineseTraditional",
+    "Unknown",
 };
 
 bool isAlpha(char c) {
@@ -63,11 +129,23 @@ std::string countryCode(std::string_view locale) {
     return code;
 }
 
-std::string systemLanguage(std::string_view locale) {
+SystemLanguage systemLanguage(std::string_view locale) {
     std::string code = languageCode(locale);
-    for (auto [c, name] : kLanguages)
-        if (code == c) return name;
-    return "Unknown";
+    if (code == "zh") {
+        // The written form goes with the region: traditional where it is used, else simplified.
+        std::string country = countryCode(locale);
+        if (country.empty()) return SystemLanguage::Chinese;
+        bool traditional = country == "TW" || country == "HK" || country == "MO";
+        return traditional ? SystemLanguage::ChineseTraditional : SystemLanguage::ChineseSimplified;
+    }
+    for (auto [c, language] : kCodes)
+        if (code == c) return language;
+    return SystemLanguage::Unknown;
+}
+
+std::string_view systemLanguageName(SystemLanguage language) {
+    auto index = static_cast<std::size_t>(language);
+    return index < std::size(kNames) ? kNames[index] : "Unknown";
 }
 
 std::string localeFromEnvironment() {

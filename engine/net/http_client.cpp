@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -201,8 +202,14 @@ class HttpClient::Worker {
         {
             std::lock_guard lock(mutex_);
             incoming_.push_back(std::move(transfer));
+            ++outstanding_;
         }
         curl_multi_wakeup(multi_);
+    }
+
+    bool waitUntilIdle(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, limit, [this] { return outstanding_ == 0; });
     }
 
   private:
@@ -255,6 +262,8 @@ class HttpClient::Worker {
     // lock or dropped with the rest: nothing is posted once shutdown has begun.
     void deliver(std::unique_ptr<HttpTransfer> t, HttpResponse response) {
         std::lock_guard lock(mutex_);
+        --outstanding_;
+        idle_.notify_all();
         if (stopping_) {
             dropped_.push_back(std::move(t));  // its completion dies with the client
             return;
@@ -267,8 +276,10 @@ class HttpClient::Worker {
     std::thread thread_;
 
     std::mutex mutex_;
+    std::condition_variable idle_;
     bool stopping_ = false;                                // guarded by mutex_
     std::vector<std::unique_ptr<HttpTransfer>> incoming_;  // guarded by mutex_
+    std::size_t outstanding_ = 0;  // submitted, completion not posted yet; guarded by mutex_
 
     // Worker thread only, until it is joined.
     std::vector<std::unique_ptr<HttpTransfer>> active_;
@@ -281,6 +292,10 @@ HttpClient::HttpClient(MainThreadQueue& queue) {
 }
 
 HttpClient::~HttpClient() = default;
+
+bool HttpClient::waitUntilIdle(std::chrono::milliseconds limit) {
+    return worker_->waitUntilIdle(limit);
+}
 
 void HttpClient::get(HttpRequest request, Completion done) {
     auto transfer = std::make_unique<HttpTransfer>();

@@ -21,6 +21,7 @@
 // queue must outlive the client, and a completion must not assume the client still exists.
 // After the destructor returns nothing more is posted.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,10 @@ class HttpClient {
     // Starts a GET. `done` is called exactly once on the main thread, unless the client is
     // destroyed before the request completes. Safe to call from any thread.
     void get(HttpRequest request, Completion done);
+    // Waits until every request started so far has completed (its completion is queued, not yet
+    // run), or `limit` has passed; true when it has. Headless runs use it to keep the time a
+    // request spends on the wire out of game time.
+    bool waitUntilIdle(std::chrono::milliseconds limit);
 
   private:
     class Worker;

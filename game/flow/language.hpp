@@ -15,7 +15,7 @@ namespace game {
 class Localized {
   public:
     explicit Localized(const engine::Device& device)
-        : spanish_(engine::systemLanguage(device.locale()) == "Spanish") {}
+        : spanish_(engine::systemLanguage(device.locale()) == engine::SystemLanguage::Spanish) {}
 
     bool spanish() const { return spanish_; }
     std::string operator()(const char* spanish, const char* other) const {
