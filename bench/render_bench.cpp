@@ -25,6 +25,7 @@ constexpr int kHeight = 720;
 struct RenderBench {
     std::unique_ptr<desktop::DesktopPlatform> platform;
     std::unique_ptr<sdk::LocaleDeviceBridge> bridge;
+    std::unique_ptr<sdk::SimulatedSdks> sdks;
     std::unique_ptr<engine::Runtime> rt;
     std::string problem;
     int shown = 0;
@@ -53,7 +54,8 @@ struct RenderBench {
             return;
         }
         bridge = std::make_unique<sdk::LocaleDeviceBridge>(platform->device());
-        rt = std::make_unique<engine::Runtime>(platform->services(*bridge),
+        sdks = std::make_unique<sdk::SimulatedSdks>(sdk::SimulatedSdksOptions{});
+        rt = std::make_unique<engine::Runtime>(platform->services(*bridge, *sdks),
                                                engine::RuntimeOptions{{}, o.assetsDir});
         game::registerScenes(*rt);
     }

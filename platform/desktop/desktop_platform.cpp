@@ -39,12 +39,15 @@ void setWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
 DesktopPlatform::DesktopPlatform(const DesktopOptions& options)
     : options_(options), device_({options.locale, options.openUrls}) {}
 
-engine::Platform DesktopPlatform::services(engine::DeviceBridge& bridge) {
-    return {.device = &device_,
-            .mixer = mixer_.get(),
-            .clipboard = &device_,
-            .urlOpener = &device_,
-            .deviceBridge = &bridge};
+engine::Platform DesktopPlatform::services(engine::DeviceBridge& bridge, sdk::SimulatedSdks& sdks) {
+    sdks_ = &sdks;
+    engine::Platform platform{.device = &device_,
+                              .mixer = mixer_.get(),
+                              .clipboard = &device_,
+                              .urlOpener = &device_,
+                              .deviceBridge = &bridge};
+    sdks.fill(platform);
+    return platform;
 }
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& options) {

@@ -5,7 +5,8 @@
 //
 //   auto platform = desktop::DesktopPlatform::create(options);   // null: no display or GL
 //   sdk::LocaleDeviceBridge bridge(platform->device());
-//   engine::Runtime rt(platform->services(bridge), {dataDir, assetsDir});
+//   sdk::SimulatedSdks sdks({.clock = sdk::SdkClock::Mode::Real, .simulatedUser = false});
+//   engine::Runtime rt(platform->services(bridge, sdks), {dataDir, assetsDir});
 //   game::registerScenes(rt, ...);
 //   rt.loadSceneNow(first);
 //   return platform->run(rt);
@@ -32,6 +33,7 @@
 #include "platform/desktop/render/frame_stats.hpp"
 #include "platform/desktop/render/renderer.hpp"
 #include "platform/desktop/tilt_sensor.hpp"
+#include "platform/sdk/simulated_sdks.hpp"
 
 struct SDL_Window;
 
@@ -73,9 +75,10 @@ class DesktopPlatform {
 
     DesktopDevice& device() { return device_; }
     engine::AudioMixer& mixer() { return *mixer_; }
-    // The window's device, clipboard, URL opener and mixer, with the device bridge the build
-    // chose (which must outlive the runtime too).
-    engine::Platform services(engine::DeviceBridge& bridge);
+    // The window's device, clipboard, URL opener and mixer, with the device bridge and the
+    // simulated SDKs the build chose (which must outlive the runtime too). The window draws what
+    // the SDKs have on screen and hands the player's close button to them.
+    engine::Platform services(engine::DeviceBridge& bridge, sdk::SimulatedSdks& sdks);
 
     // The frame loop until the window closes (or `frames` frames, then the screenshot).
     // Returns the process exit code: 0, or 1 when the screenshot could not be written.
@@ -120,6 +123,7 @@ class DesktopPlatform {
     TiltSensor tilt_;
     OverlayViewport viewport_;
     engine::Runtime* attached_ = nullptr;
+    sdk::SimulatedSdks* sdks_ = nullptr;
     int sceneLoadedId_ = 0;
     std::set<int> heldKeys_;  // scancodes of the tilt keys held down
     bool closed_ = false;

@@ -2,17 +2,23 @@
 
 namespace headless {
 
-HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
+HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
+    : sdks_({.clock = sdk::SdkClock::Mode::Virtual,
+             .simulatedUser = true,
+             .settings = options.sdk,
+             .analytics = options.analytics}) {
     device_.setLocale(options.locale);
     device_.setScreenSize(options.screenWidth, options.screenHeight);
 }
 
 engine::Platform HeadlessPlatform::services() {
-    return {.device = &device_,
-            .mixer = &mixer_,
-            .clipboard = &device_,
-            .urlOpener = &device_,
-            .deviceBridge = &bridge_};
+    engine::Platform platform{.device = &device_,
+                              .mixer = &mixer_,
+                              .clipboard = &device_,
+                              .urlOpener = &device_,
+                              .deviceBridge = &bridge_};
+    sdks_.fill(platform);
+    return platform;
 }
 
 }  // namespace headless

@@ -3,16 +3,20 @@
 //
 //   headless::HeadlessPlatform platform({.locale = "es_ES"});
 //   engine::Runtime rt(platform.services(), {dataDir, assetsDir});
+//   platform.clock().frames(rt, 60);
 //
 // The platform must outlive the runtime (declare it first). The device bridge answers from the
-// device's locale, as the desktop build's does.
+// device's locale, as the desktop build's does; the ad and analytics SDKs are the simulated ones
+// on the virtual clock the fixed clock moves on, with a simulated user who closes full-screen ads.
 
 #include <string>
 
 #include "engine/core/platform.hpp"
+#include "platform/headless/fixed_clock.hpp"
 #include "platform/headless/memory_device.hpp"
 #include "platform/headless/recording_mixer.hpp"
 #include "platform/sdk/locale_device_bridge.hpp"
+#include "platform/sdk/simulated_sdks.hpp"
 
 namespace headless {
 
@@ -20,6 +24,8 @@ struct HeadlessOptions {
     std::string locale = "en_US";
     int screenWidth = 540;
     int screenHeight = 960;
+    sdk::SdkSettings sdk = {};
+    sdk::AnalyticsConfig analytics = {};
 };
 
 class HeadlessPlatform {
@@ -30,12 +36,16 @@ class HeadlessPlatform {
 
     MemoryDevice& device() { return device_; }
     RecordingMixer& mixer() { return mixer_; }
+    sdk::SimulatedSdks& sdks() { return sdks_; }
+    FixedClock& clock() { return clock_; }
     engine::Platform services();
 
   private:
     MemoryDevice device_;
     RecordingMixer mixer_;
     sdk::LocaleDeviceBridge bridge_{device_};
+    sdk::SimulatedSdks sdks_;
+    FixedClock clock_{sdks_.clock()};
 };
 
 }  // namespace headless

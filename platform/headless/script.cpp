@@ -1,5 +1,6 @@
 #include "platform/headless/script.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -33,7 +34,7 @@ bool number(std::string_view s, double& out) {
 
 }  // namespace
 
-ParsedScript parseScript(std::string_view text) {
+ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>& commands) {
     ParsedScript result;
     int lineNo = 0;
     while (!text.empty()) {
@@ -96,6 +97,14 @@ ParsedScript parseScript(std::string_view text) {
             std::string_view rest = line.substr(line.find("log") + 3);
             auto first = rest.find_first_not_of(" \t");
             step.name = first == std::string_view::npos ? "" : std::string(rest.substr(first));
+        } else if (auto c = std::find_if(commands.begin(), commands.end(),
+                                         [&](const ScriptCommand& k) { return k.name == cmd; });
+                   c != commands.end()) {
+            step.kind = ScriptStep::Command;
+            step.name = c->name;
+            for (std::size_t k = 1; k < w.size(); ++k) step.args.emplace_back(w[k]);
+            if (std::string why = c->check ? c->check(step.args) : ""; !why.empty())
+                return fail(c->name + ": " + why), result;
         } else {
             return fail("unknown step \"" + std::string(cmd) + "\""), result;
         }
@@ -167,6 +176,10 @@ void ScriptPlayer::apply(const ScriptStep& s, engine::Runtime& rt) {
             break;
         case ScriptStep::Log:
             engine::Log::info(s.name);
+            break;
+        case ScriptStep::Command:
+            for (const ScriptCommand& c : commands_)
+                if (c.name == s.name && c.run) c.run(s.args, rt);
             break;
         case ScriptStep::WaitFrames:
         case ScriptStep::WaitSeconds:

@@ -12,7 +12,11 @@
 //   click btnPlay        clicks the active button with that object name
 //   dump CanvasNiveles   logs the object's subtree: names, active flags, texts, button state
 //   log some text        writes a line to the log (marks in a replay)
+//
+// The program may add commands of its own (ScriptCommand): the game's adds "ad ..." and
+// "analytics ...", which this backend knows nothing of.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,12 +41,22 @@ struct ScriptStep {
         Back,
         Click,
         Dump,
-        Log
+        Log,
+        Command
     };
     Kind kind;
     double a = 0, b = 0, c = 0;
     std::string name;
+    std::vector<std::string> args;  // a command's words after its name
     int line = 0;
+};
+
+// A step of the program's own, by its first word.
+struct ScriptCommand {
+    std::string name;
+    // What is wrong with a step's words after the name; "" when they are right.
+    std::function<std::string(const std::vector<std::string>& args)> check;
+    std::function<void(const std::vector<std::string>& args, engine::Runtime& rt)> run;
 };
 
 struct ParsedScript {
@@ -50,18 +64,20 @@ struct ParsedScript {
     std::string error;  // first problem, with its line; empty when the script is sound
 };
 
-ParsedScript parseScript(std::string_view text);
+ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>& commands = {});
 
 // Runs a script against a runtime, one frame at a time.
 class ScriptPlayer {
   public:
-    explicit ScriptPlayer(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+    explicit ScriptPlayer(std::vector<ScriptStep> steps, std::vector<ScriptCommand> commands = {})
+        : steps_(std::move(steps)), commands_(std::move(commands)) {}
     // Applies the steps due before the next frame. False once every step has run.
     bool beforeFrame(engine::Runtime& rt);
 
   private:
     void apply(const ScriptStep& step, engine::Runtime& rt);
     std::vector<ScriptStep> steps_;
+    std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     long waitFrames_ = 0;
     double waitUntil_ = -1;

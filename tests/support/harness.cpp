@@ -53,11 +53,11 @@ void GameHarness::relaunch() {
 }
 
 void GameHarness::step(int frames) {
-    headless::stepFrames(*runtime_, frames);
+    platform_->clock().frames(*runtime_, frames);
 }
 
 void GameHarness::seconds(double s) {
-    headless::stepSeconds(*runtime_, s);
+    platform_->clock().seconds(*runtime_, s);
 }
 
 bool GameHarness::stepUntil(const std::function<bool()>& done, int maxFrames) {

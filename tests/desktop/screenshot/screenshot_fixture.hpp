@@ -107,8 +107,9 @@ class Screenshot : public ::testing::Test {
         platform_ = desktop::DesktopPlatform::create(o);
         ASSERT_TRUE(platform_) << "no window or GL under the virtual display";
         bridge_ = std::make_unique<sdk::LocaleDeviceBridge>(platform_->device());
+        sdks_ = std::make_unique<sdk::SimulatedSdks>(sdk::SimulatedSdksOptions{});
         rt_ = std::make_unique<engine::Runtime>(
-            platform_->services(*bridge_),
+            platform_->services(*bridge_, *sdks_),
             engine::RuntimeOptions{std::move(dataDir), MAZE_SOURCE_ASSETS});
     }
     // The window showing `scene`.
@@ -134,6 +135,7 @@ class Screenshot : public ::testing::Test {
 
     std::unique_ptr<desktop::DesktopPlatform> platform_;
     std::unique_ptr<sdk::LocaleDeviceBridge> bridge_;
+    std::unique_ptr<sdk::SimulatedSdks> sdks_;
     std::unique_ptr<engine::Runtime> rt_;
 };
 
