@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ads/server_setting/ad_server_connection.hpp"
+#include "app/ad_steps.hpp"
 #include "app/autoplay.hpp"
 #include "app/options.hpp"
 #include "engine/core/log.hpp"
@@ -16,6 +17,7 @@
 #include "engine/input/locale.hpp"
 #include "engine/store/data_paths.hpp"
 #include "engine/store/settings_store.hpp"
+#include "game/flow/build_settings.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "platform/headless/fixed_clock.hpp"
@@ -38,15 +40,26 @@ void boot(engine::Runtime& rt, const app::Options& o, const ads::AdServerConnect
     game::registerScenes(rt, {.adServer = adServer.endpoint()});
     rt.loadSceneNow(game::scenes::First);
     if (o.level > 0) {
-        headless::stepFrames(rt);
+        rt.frame(headless::kFrameSeconds);  // out of the first scene
         rt.settings().setInt(game::keys::clevel, o.level);
         rt.loadScene(game::scenes::Game);
     }
 }
 
+// The analytics SDK's own settings: where activations go and what app they are for.
+sdk::AnalyticsConfig analyticsConfig(const ads::AdServerConnection& adServer) {
+    return {.serverUrl = adServer.endpoint().url,
+            .caFile = adServer.endpoint().caFile,
+            .appId = game::build::kAppId,
+            .version = game::build::kVersion,
+            .failsToInitialize = false};
+}
+
 int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
                 const std::filesystem::path& assetsDir, const std::string& locale,
                 const ads::AdServerConnection& adServer) {
+    headless::HeadlessPlatform platform(
+        {.locale = locale, .sdk = o.sdk, .analytics = analyticsConfig(adServer)});
     std::optional<headless::ScriptPlayer> script;
     if (!o.script.empty()) {
         std::ifstream in(o.script);
@@ -56,16 +69,17 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
         }
         std::stringstream text;
         text << in.rdbuf();
-        headless::ParsedScript parsed = headless::parseScript(text.str());
+        std::vector<headless::ScriptCommand> commands = app::adSteps(platform.sdks());
+        headless::ParsedScript parsed = headless::parseScript(text.str(), commands);
         if (!parsed.error.empty()) {
             engine::Log::error("script " + o.script + ": " + parsed.error);
             return 2;
         }
-        script.emplace(std::move(parsed.steps));
+        script.emplace(std::move(parsed.steps), std::move(commands));
     }
-    headless::HeadlessPlatform platform({.locale = locale});
     engine::Runtime rt(platform.services(), {dataDir, assetsDir});
     boot(rt, o, adServer);
+    if (o.analyticsCover > 0) platform.sdks().analytics().coverGame(o.analyticsCover);
 
     std::optional<app::AutoplayDriver> autoplay;
     if (o.autoplay()) autoplay.emplace(o.autoplayFrom, o.autoplayTo);
@@ -75,7 +89,7 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
         if (autoplay) autoplay->beforeFrame(rt);
         if (autoplay && autoplay->done()) break;
         if (script && !scriptRunning && o.frames < 0 && !autoplay) break;
-        headless::stepFrames(rt);
+        platform.clock().frames(rt);
     }
     return autoplay ? autoplay->exitCode() : 0;
 }
@@ -119,8 +133,13 @@ int main(int argc, char** argv) {
         d.assetsDir = assetsDir;
         if (auto platform = desktop::DesktopPlatform::create(d)) {
             sdk::LocaleDeviceBridge bridge(platform->device());
-            engine::Runtime rt(platform->services(bridge), {dataDir, assetsDir});
+            sdk::SimulatedSdks sdks({.clock = sdk::SdkClock::Mode::Real,
+                                     .simulatedUser = false,
+                                     .settings = o.sdk,
+                                     .analytics = analyticsConfig(adServer)});
+            engine::Runtime rt(platform->services(bridge, sdks), {dataDir, assetsDir});
             boot(rt, o, adServer);
+            if (o.analyticsCover > 0) sdks.analytics().coverGame(o.analyticsCover);
             return platform->run(rt);
         }
         engine::Log::warning("no window could be opened; running headless");

@@ -27,7 +27,11 @@ const char* usage() {
            "  --screenshot FILE      with --frames: save the window as PNG and exit\n"
            "  --ad-server embedded|off|URL   where ads are configured (default embedded)\n"
            "  --ad-ca-file FILE      certificates to trust for the ad server (PEM)\n"
-           "  --fullscreen           start in full screen (F11 toggles)\n";
+           "  --fullscreen           start in full screen (F11 toggles)\n"
+           "  --sdk-fill NET=RATE[,NET=RATE]   how often the simulated admob and unity SDKs fill\n"
+           "                         a request, 0 to 1 (default 1)\n"
+           "  --sdk-latency SECONDS  how long a simulated SDK takes to load (default 0.5)\n"
+           "  --analytics-cover SECONDS   the analytics SDK's screen covers the game at start\n";
 }
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
@@ -73,6 +77,15 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             if (!parseNumber(a, o.autoplayFrom) || !parseNumber(b, o.autoplayTo) ||
                 o.autoplayFrom < 1 || o.autoplayTo < o.autoplayFrom)
                 return fail("--autoplay needs a range A-B of levels with 1 <= A <= B");
+        } else if (arg == "--sdk-fill") {
+            if (!value(v)) return fail("--sdk-fill needs NET=RATE[,NET=RATE]");
+            engine::Result<bool> parsed = sdk::parseFill(v, o.sdk);
+            if (!parsed.ok()) return fail("--sdk-fill: " + parsed.error());
+        } else if (arg == "--sdk-latency" || arg == "--analytics-cover") {
+            double seconds = -1;
+            if (!value(v) || !parseNumber(v, seconds) || !(seconds >= 0) || seconds > 3600)
+                return fail(std::string(arg) + " needs a number of seconds from 0 to 3600");
+            (arg == "--sdk-latency" ? o.sdk.latencySeconds : o.analyticsCover) = seconds;
         } else {
             return fail("unknown option " + std::string(arg));
         }

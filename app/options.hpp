@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdk/sdk_settings.hpp"
+
 namespace app {
 
 struct Options {
@@ -20,6 +22,9 @@ struct Options {
     std::string adCaFile;  // PEM certificates to trust for the ad server (default: the system's)
     bool fullscreen = false;
     bool help = false;
+    sdk::SdkSettings sdk;  // the simulated ad SDKs: --sdk-fill, --sdk-latency
+    double analyticsCover =
+        0;  // > 0: the analytics SDK's screen covers the game this long at start
 
     bool autoplay() const { return autoplayFrom > 0; }
 };

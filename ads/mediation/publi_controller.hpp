@@ -96,6 +96,8 @@ class PubliController : public engine::Component {
     // off), and the wall clock Time_now reads (empty: the system clock).
     AdServerEndpoint adServer;
     std::function<std::int64_t()> clock;
+    // The address of `page` on the maker's static web host (the ad server); "" when ads are off.
+    std::string staticPage(std::string_view page) const;
 
     // The ad events, raised with the live controller as sender.
     AdEvent<IncentivadoEventArgs> OnIncentivadoCargado;

@@ -35,6 +35,13 @@ std::string quotedId(const InUbicacion& u) {
 
 }  // namespace
 
+std::string PubliController::staticPage(std::string_view page) const {
+    if (!adServer.url) return "";
+    std::string base = *adServer.url;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/" + std::string(page);
+}
+
 std::string PubliController::direccionDatosApp(std::string_view baseUrl) const {
     std::string base(baseUrl);
     while (!base.empty() && base.back() == '/') base.pop_back();

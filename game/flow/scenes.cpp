@@ -1,10 +1,13 @@
 #include "game/flow/scenes.hpp"
 
 #include "ads/mediation/publi_controller.hpp"
+#include "ads/networks/in_admob_controller.hpp"
+#include "ads/networks/in_unity_ads_controller.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/builder.hpp"
 #include "game/flow/activar_en_tiempo.hpp"
+#include "game/flow/build_settings.hpp"
 #include "game/flow/init_script.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"
@@ -12,6 +15,7 @@
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/levels_scene.hpp"
 #include "game/maze/game_scene.hpp"
+#include "privacy/in_analitica_controller.hpp"
 
 namespace game {
 
@@ -31,16 +35,33 @@ void registerScenes(engine::Runtime& rt, SceneSettings settings) {
 }
 
 void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
-    rt.world().createObject("initScript")->addComponent<initScript>();
+    engine::World& w = rt.world();
+    w.createObject("initScript")->addComponent<initScript>();
+
+    // The analytics bootstrap: the SDK, and the device identity the house ads and the consent
+    // popup read.
+    auto* analitica =
+        w.createObject("InAnaliticaController")->addComponent<privacy::InAnaliticaController>();
+    analitica->AppID = build::kAppId;
+    analitica->VersionCode = build::kVersion;
+
+    // The network adapters, each on an object of its own that survives scene loads.
+    engine::GameObject* admob = w.createObject("InAdmobController");
+    admob->addComponent<ads::InAdmobController>();
+    engine::GameObject* unity = w.createObject("InUnityAdsController");
+    auto* unityAds = unity->addComponent<ads::InUnityAdsController>();
+    unityAds->appID = build::kUnityGameId;
+    unityAds->modoTest = build::kUnityTestMode;
 
     // The mediation controller lives from here to the end of the run. Its built-in placements
     // match what the ad server holds for this app (app 1), so the run behaves the same before
     // the configuration arrives; the banner shows on the menus, and interstitials come between
     // the level menu and the rest, never while starting a level or the run.
-    auto* publi = rt.world().createObject("PubliController")->addComponent<ads::PubliController>();
+    auto* publi = w.createObject("PubliController")->addComponent<ads::PubliController>();
     publi->adServer = settings.adServer;
-    publi->idApp = 1;
-    publi->versionApp = std::string("1");  // the release the server knows
+    publi->idApp = build::kAppId;
+    publi->versionApp = std::string(build::kVersion);
+    publi->controladoresRedes = {admob, unity};
     publi->ordenPorDefectoBanners = {"Admob-Nuestra"};
     publi->ordenPorDefectoInters = {"Admob-Unity-Nuestra", "Nuestra"};  // 1: "more apps"
     publi->ordenPorDefectoIncentivados = {"Admob-Unity-Nuestra"};

@@ -111,6 +111,12 @@ struct FakeBridge : engine::DeviceBridge {
         if (fail) return engine::Result<std::string>::failure("no locale field");
         return engine::Result<std::string>::success(language);
     }
+    engine::Result<std::string> getAndroidId() override {
+        return engine::Result<std::string>::success("0123456789abcdef");
+    }
+    engine::Result<std::string> getDefaultLocaleCountry() override {
+        return engine::Result<std::string>::success(country);
+    }
 };
 
 TEST(DeviceLocale, ThisPlatformsBridgeGivesWhatAPhoneInThatLocaleWould) {

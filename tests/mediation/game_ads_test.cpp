@@ -65,9 +65,9 @@ TEST(GameAds, TheEmbeddedServerConfiguresTheRunAndTheNextSceneLoadAsksForAds) {
     std::size_t inter = indexOf(log, "aaa11: Cargando Inter 0", banner);
     ASSERT_LT(banner, log.size());
     ASSERT_LT(inter, log.size());
-    // No adapters are listed yet: the walks end at their first key.
-    EXPECT_LT(indexOf(log, "aaa: No hay controlador para la red Admob", banner), inter);
-    EXPECT_LT(indexOf(log, "No hay controlador para la red Admob", inter), log.size());
+    // Both walks reach the first network of their waterfall, AdMob.
+    EXPECT_LT(indexOf(log, "aaa: Lanzando Banner Admob", banner), inter);
+    EXPECT_LT(indexOf(log, "aaa: Lanzando Inter Admob", inter), log.size());
 }
 
 TEST(GameAds, AnAddressSettingSendsTheGameToThatServerAndOnlyOverHttpsOrLoopback) {
