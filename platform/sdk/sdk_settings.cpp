@@ -6,8 +6,7 @@
 namespace sdk {
 
 double SdkSettings::fillRate(std::string_view network) const {
-    auto it = fill.find(network);
-    return it == fill.end() ? 1.0 : it->second;
+    return network == "admob" ? admobFill : network == "unity" ? unityFill : 1.0;
 }
 
 engine::Result<bool> parseFill(std::string_view text, SdkSettings& settings) {
@@ -27,7 +26,7 @@ engine::Result<bool> parseFill(std::string_view text, SdkSettings& settings) {
             value < 0 || value > 1)
             return R::failure("fill rate \"" + std::string(rate) +
                               "\" is not a number from 0 to 1");
-        settings.fill[std::string(network)] = value;
+        (network == "admob" ? settings.admobFill : settings.unityFill) = value;
     }
     return R::success(true);
 }

@@ -4,7 +4,6 @@
 // video plays and how soon the simulated user closes a full-screen ad. From the command line:
 // --sdk-fill admob=0.5,unity=0 and --sdk-latency 0.5.
 
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -16,12 +15,13 @@ struct SdkSettings {
     double latencySeconds = 0.5;  // every load and initialisation
     double videoSeconds = 5;      // a rewarded video, and a network's video interstitial
     double userCloseSeconds = 2;  // headless: after the ad may be closed
-    std::map<std::string, double, std::less<>> fill;  // network -> 0..1; absent: 1
+    double admobFill = 1;         // 0..1, for every unit of the network
+    double unityFill = 1;
 
     double fillRate(std::string_view network) const;
 };
 
-// "admob=0.5,unity=0" into `settings.fill`: networks admob and unity, rates from 0 to 1.
+// "admob=0.5,unity=0" into the settings' fill rates: networks admob and unity, 0 to 1.
 engine::Result<bool> parseFill(std::string_view text, SdkSettings& settings);
 
 }  // namespace sdk
