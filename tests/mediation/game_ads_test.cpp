@@ -110,10 +110,10 @@ TEST(GameAds, TheBinaryWithAdsOffLogsTheFailureAndPlaysOn) {
 }
 
 TEST(GameAds, TheBinaryEmbedsTheServerByDefault) {
-    // Plenty of frames for the answer to arrive over loopback, then on to the level menu.
+    // The headless clock waits for the answer over loopback; then on to the level menu.
     testing_support::TempFolder folder;
     const std::filesystem::path script = folder.path() / "ads.script";
-    std::ofstream(script) << "wait 150000\nclick btnPlay\nwait 120\n";
+    std::ofstream(script) << "wait 60\nclick btnPlay\nwait 120\n";
     testing_support::CommandResult out = runGame("--script " + script.string());
     EXPECT_EQ(out.exitCode, 0) << out.output;
     std::size_t applied = out.output.find(kApplied);
@@ -122,6 +122,51 @@ TEST(GameAds, TheBinaryEmbedsTheServerByDefault) {
     std::size_t banner = out.output.find("aaa PubliController-290: Cargando Banner 0", applied);
     ASSERT_NE(banner, std::string::npos) << out.output;
     EXPECT_NE(out.output.find("aaa11: Cargando Inter 0", banner), std::string::npos) << out.output;
+}
+
+// A player who waits on the main menu, opens the level menu and closes the interstitial there.
+std::string playerWhoOpensTheLevelMenu(const std::string& arguments,
+                                       const std::string& settings = "") {
+    testing_support::TempFolder folder;
+    const std::filesystem::path script = folder.path() / "player.script";
+    std::ofstream(script) << "wait 3.5s\nclick btnPlay\nwait 3s\nad close\n";
+    testing_support::TempFolder data;
+    if (!settings.empty()) std::ofstream(data.path() / "settings.txt") << settings;
+    testing_support::CommandResult out =
+        testing_support::runCommand(std::string(MAZE_BIN_DIR) + "/maze3d --headless --data-dir " +
+                                    data.path().string() + " --assets-dir " + MAZE_SOURCE_ASSETS +
+                                    " --script " + script.string() + " " + arguments + " 2>&1");
+    EXPECT_EQ(out.exitCode, 0) << out.output;
+    return out.output;
+}
+
+TEST(GameAds, AWaterfallOfRealAdaptersFillsTheLevelMenuAndHandsOnWhenANetworkHasNothing) {
+    std::string out = playerWhoOpensTheLevelMenu("");
+    std::size_t loaded = out.find("aaa: Inter Admob-> HandleAdLoaded event received");
+    std::size_t banner = out.find("auxConBanner mostrarBanner 0", loaded);
+    std::size_t shown = out.find("aaa InAdmobController-122: Mostrando inter Admob", loaded);
+    EXPECT_NE(loaded, std::string::npos) << out;
+    EXPECT_NE(banner, std::string::npos) << out;
+    EXPECT_NE(shown, std::string::npos) << out;
+    EXPECT_NE(out.find("aaa PubliController-94: Interstitial Abierto: Admob", shown),
+              std::string::npos);
+
+    out = playerWhoOpensTheLevelMenu("--sdk-fill admob=0");
+    EXPECT_NE(out.find("aaa:  UnityAds MostrarInterstitial"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Mostrando inter Admob"), std::string::npos) << out;
+}
+
+TEST(GameAds, ARejectedAnswerMakesEveryAdmobRequestNonPersonalised) {
+    std::string out = playerWhoOpensTheLevelMenu("", "maze3d-settings 1\nGDPR_Aceptado 2\n");
+    std::size_t requests = 0;
+    for (std::size_t at = out.find("admob sdk: load "); at != std::string::npos;
+         at = out.find("admob sdk: load ", at + 1)) {
+        ++requests;
+        std::string line = out.substr(at, out.find('\n', at) - at);
+        EXPECT_NE(line.find(" npa=1"), std::string::npos) << line;
+    }
+    EXPECT_GE(requests, 3u) << out;  // interstitials and the level menu's banner
+    EXPECT_NE(out.find("unity sdk: initialize 5712345 test=true consent=false"), std::string::npos);
 }
 
 }  // namespace
