@@ -109,6 +109,8 @@ engine::Routine PlayerInteraction::nextLevel() {
     co_await engine::waitSeconds(2);
     auto& rt = runtime();
     rt.settings().setInt(keys::clevel, level + 1);
+    // Saved at once, like the win itself: a phone may end the game without a word.
+    rt.settings().flush();
     rt.loadScene(scenes::Game);
 }
 
@@ -189,6 +191,9 @@ engine::Routine PlayerInteraction::winRoutine(float delay) {
     co_await engine::waitSeconds(delay);
     auto& settings = runtime().settings();
     if (settings.getInt(keys::LevelPassed, 0) < level) settings.setInt(keys::LevelPassed, level);
+    // A phone's system kills a game in the background without warning: a win is saved the
+    // moment it counts, not at the next normal exit.
+    settings.flush();
     nivelganado = true;
 }
 

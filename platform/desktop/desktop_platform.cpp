@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
+#include "engine/store/settings_store.hpp"
 #include "platform/desktop/desktop_mixer.hpp"
 #include "platform/desktop/render/gl_api.hpp"
 
@@ -207,6 +208,11 @@ void DesktopPlatform::draw(engine::Runtime& rt, double blend) {
     renderer_->draw(rt.world(), {t.time, t.fixedTime, blend}, viewport_);
 }
 
+void DesktopPlatform::saveProgress(engine::Runtime& rt) {
+    // A window that is left may be closed, or its app killed, without another word.
+    rt.settings().flush();
+}
+
 void DesktopPlatform::pollEvents(engine::Runtime& rt) {
     engine::Input& input = rt.input();
     SDL_Event e;
@@ -224,6 +230,7 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                         minimized_ = true;
                         pointers_.cancelAll(input);
+                        saveProgress(rt);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -235,6 +242,7 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
                         // Keys and buttons released elsewhere never tell this window.
                         pointers_.cancelAll(input);
                         heldKeys_.clear();
+                        saveProgress(rt);
                         break;
                     default:
                         break;
@@ -242,6 +250,7 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 pointers_.cancelAll(input);
+                saveProgress(rt);
                 break;
             case SDL_KEYUP:
                 heldKeys_.erase(e.key.keysym.scancode);

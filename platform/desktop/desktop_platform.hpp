@@ -14,8 +14,9 @@
 //
 // Each frame: SDL events become touches (mouse and touch screens), the tilt reading (keys,
 // stick, a gamepad's accelerometer) and the back key (Escape, Backspace, a gamepad's back
-// button); F11 toggles full screen; the runtime advances by the real time since the last frame
-// (at most kMaxFrameSeconds) and draws through its draw hook; the frame is shown.
+// button); F11 toggles full screen; the settings are saved when the window loses focus, is
+// minimised or the app goes to the background; the runtime advances by the real time since the last
+// frame (at most kMaxFrameSeconds) and draws through its draw hook; the frame is shown.
 
 #include <filesystem>
 #include <memory>
@@ -105,6 +106,7 @@ class DesktopPlatform {
     bool open();
     void attach(engine::Runtime& runtime);
     void pollEvents(engine::Runtime& runtime);
+    void saveProgress(engine::Runtime& runtime);
     void updateSizes();
     void applyWindowSize();  // the window's size becomes the screen's and the layout's
     void draw(engine::Runtime& runtime, double blend);

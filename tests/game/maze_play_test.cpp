@@ -3,6 +3,7 @@
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/store/settings_store.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/maze/audio_fade_out.hpp"
 #include "game/maze/player_interaction.hpp"
@@ -131,6 +132,21 @@ TEST_F(MazePlay, TheWinSequenceRunsToTheNextLevel) {
     h.step(3);
     player = h.world().findComponent<game::PlayerInteraction>();
     EXPECT_EQ(player->level, 4);
+}
+
+// The system may kill the game at any moment after a win (a phone in the background): what the
+// win stored is on disk as soon as it counts, and so is the next level's number.
+TEST_F(MazePlay, AWinAndTheNextLevelAreOnDiskAtOnce) {
+    start(3);
+    auto onDisk = [&](const char* key) {
+        return engine::SettingsStore(h.rt().settings().file()).getInt(key, -1);
+    };
+    rollIntoGoal();
+    ASSERT_TRUE(h.stepUntil([&] { return player->nivelganado; }, 120));
+    EXPECT_EQ(onDisk(game::keys::LevelPassed), 3);
+    ASSERT_TRUE(h.stepUntil([&] { return h.setting(game::keys::clevel) == 4; }, 600));
+    EXPECT_EQ(onDisk(game::keys::clevel), 4);
+    EXPECT_FALSE(h.rt().settings().dirty());
 }
 
 TEST_F(MazePlay, ReplayingALowerLevelNeverLowersProgress) {

@@ -9,9 +9,11 @@
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/store/resource_store.hpp"
+#include "engine/store/settings_store.hpp"
 #include "tests/desktop/screenshot/screenshot_fixture.hpp"
 #include "tests/desktop/screenshot/test_scene.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/temp_folder.hpp"
 #include "tools/mazegen/maze_generator.hpp"
 
 namespace desktop_test {
@@ -147,6 +149,19 @@ SDL_Event mouseEvent(Uint32 type, engine::Vec2 at) {
     return e;
 }
 
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event appEvent(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
 TEST_F(Screenshot, WindowInputReachesTheGame) {
     int clicks = 0;
     open([&clicks](engine::Runtime& rt) {
@@ -192,6 +207,34 @@ TEST_F(Screenshot, WindowInputReachesTheGame) {
         SDL_PushEvent(&lift);
         frames(1);
         EXPECT_FALSE(rt_->input().backKeyDown());
+    }
+}
+
+// A window that is left may never come back (its app killed in the background, the session
+// ended): what the game wrote is saved the moment it loses focus, is minimised or goes to the
+// background.
+TEST_F(Screenshot, LeavingTheWindowSavesTheSettings) {
+    testing_support::TempFolder data;
+    start(options(), data.path());
+    rt_->registerScene("Scene", TestScene::build);
+    rt_->loadSceneNow("Scene");
+    frames(1);
+    struct Case {
+        const char* what;
+        SDL_Event event;
+    } cases[] = {
+        {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+        {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED)},
+        {"background", appEvent(SDL_APP_WILLENTERBACKGROUND)},
+    };
+    int value = 0;
+    for (Case& c : cases) {
+        rt_->settings().setInt("LevelPassed", ++value);
+        SDL_PushEvent(&c.event);
+        frames(1);
+        EXPECT_FALSE(rt_->settings().dirty()) << c.what;
+        EXPECT_EQ(engine::SettingsStore(rt_->settings().file()).getInt("LevelPassed"), value)
+            << c.what;
     }
 }
 
