@@ -30,6 +30,7 @@ constexpr float kBallAngularDrag = 0.3f;
 constexpr float kCameraHeight = 13;
 constexpr float kCameraBehind = 7;
 constexpr float kMapCameraHeight = 38;
+constexpr float kTopBarHeight = 96;  // canvas units
 
 engine::AudioSource* addSource(engine::GameObject* o, const char* clip, float volume,
                                bool loop = false, bool playOnAwake = false) {
@@ -46,7 +47,6 @@ engine::AudioSource* addSource(engine::GameObject* o, const char* clip, float vo
 void buildGameScene(engine::Runtime& rt) {
     const Localized localized(rt.device());
     auto& w = rt.world();
-    float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
 
     engine::GameObject* light = w.createObject("Directional Light");
     light->addComponent<engine::DirectionalLight>();
@@ -85,23 +85,37 @@ void buildGameScene(engine::Runtime& rt) {
     // Made before the overlay, whose buttons call it.
     auto* player = ball->addComponent<PlayerInteraction>();
 
-    // The overlay.
-    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasGame"});
+    // The overlay, in canvas units: a bar across the top with the back button, the level's
+    // title and the mode buttons, so the title never sits on the maze; the joystick under the
+    // ball on a portrait screen, in the bottom corner on a landscape one.
+    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasGame", .fitScreen = true});
     engine::GameObject* sign = ov::image({.parent = canvas,
                                           .name = "imagenGanado",
-                                          .center = {W / 2, H * 0.4f},
+                                          .anchor = {0.5f, 0.4f},
                                           .size = {0, 0},
                                           .picture = "win"});
+    ov::image({.parent = canvas,
+               .name = "TopBar",
+               .anchor = ov::kTop,
+               .center = {0, kTopBarHeight / 2},
+               .size = {540, kTopBarHeight},
+               .stretch = {1, 0},
+               .color = palette::kBar});
     int level = rt.settings().getInt(keys::clevel, 1);
-    ov::text({.parent = canvas,
-              .name = "txtNivel",
-              .center = {W / 2, 128},
-              .size = {W * 0.5f, 50},
-              .text = localized("Nivel ", "Level ") + std::to_string(level),
-              .fontSize = 36});
+    // Between the back button and the mode buttons; centred on a wider screen.
+    engine::GameObject* title =
+        ov::text({.parent = canvas,
+                  .name = "txtNivel",
+                  .anchor = ov::kTopLeft,
+                  .center = {218, kTopBarHeight / 2},
+                  .size = {220, 60},
+                  .text = localized("Nivel ", "Level ") + std::to_string(level),
+                  .fontSize = 32});
+    ov::whenLandscape(title, ov::kTop, {0, kTopBarHeight / 2});
     ov::button({.parent = canvas,
                 .name = "btnVolver",
-                .center = {58, 48},
+                .anchor = ov::kTopLeft,
+                .center = {58, kTopBarHeight / 2},
                 .size = {84, 72},
                 .color = palette::kBackButton,
                 .text = "<",
@@ -110,24 +124,28 @@ void buildGameScene(engine::Runtime& rt) {
     engine::GameObject* btnJoystick =
         ov::button({.parent = canvas,
                     .name = "btnJoystick",
-                    .center = {W - 162, 52},
+                    .anchor = ov::kTopRight,
+                    .center = {-162, kTopBarHeight / 2},
                     .size = {84, 84},
                     .picture = "joystick_on",
                     .onClick = [player] { player->BotonJoyStick(); }});
     engine::GameObject* btnPhone =
         ov::button({.parent = canvas,
                     .name = "btnPhone",
-                    .center = {W - 62, 52},
+                    .anchor = ov::kTopRight,
+                    .center = {-62, kTopBarHeight / 2},
                     .size = {84, 84},
                     .picture = "phone_off",
                     .onClick = [player] { player->BotonAcelerometro(); }});
 
     engine::GameObject* stick = ov::image({.parent = canvas,
                                            .name = "Joystick",
-                                           .center = {W / 2, H - 190},
+                                           .anchor = ov::kBottom,
+                                           .center = {0, -190},
                                            .size = {230, 230},
                                            .color = {1, 1, 1, 0.85f},
                                            .picture = "joystick_base"});
+    ov::whenLandscape(stick, ov::kBottomLeft, {190, -170});
     auto* joystick = stick->addComponent<engine::Joystick>();
     ov::image({.parent = stick,
                .name = "Knob",

@@ -172,10 +172,8 @@ void DesktopPlatform::updateSizes() {
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     if (ww > 0 && wh > 0) viewport_.window = {float(ww), float(wh)};
     viewport_.drawable = {float(dw), float(dh)};
-    if (!attached_) applyWindowSize();
-}
-
-void DesktopPlatform::applyWindowSize() {
+    // The game sees the new size at once: canvases that fit the screen are laid out anew at the
+    // next update, in the middle of a scene too.
     device_.setScreenSize(int(viewport_.window.x), int(viewport_.window.y));
     viewport_.layout = viewport_.window;
 }
@@ -185,10 +183,6 @@ void DesktopPlatform::attach(engine::Runtime& rt) {
     if (attached_) detach(*attached_);
     updateSizes();
     attached_ = &rt;
-    // Each scene lays its overlay out for the screen size of its building, and the game reads
-    // that size as the screen's for the whole scene (a swipe compares touches with it): a new
-    // window size reaches the device only when the next scene is built.
-    rt.setSceneBuildHook([this] { applyWindowSize(); });
     sceneLoadedId_ =
         rt.subscribeSceneLoaded([this](const std::string&) { renderer_->scene().reset(); });
     rt.setDrawHook([this, &rt](double blend) { draw(rt, blend); });
@@ -197,7 +191,6 @@ void DesktopPlatform::attach(engine::Runtime& rt) {
 void DesktopPlatform::detach(engine::Runtime& rt) {
     if (attached_ != &rt) return;
     rt.setDrawHook(nullptr);
-    rt.setSceneBuildHook(nullptr);
     rt.unsubscribeSceneLoaded(sceneLoadedId_);
     attached_ = nullptr;
 }

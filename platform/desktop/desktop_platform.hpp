@@ -107,8 +107,7 @@ class DesktopPlatform {
     void attach(engine::Runtime& runtime);
     void pollEvents(engine::Runtime& runtime);
     void saveProgress(engine::Runtime& runtime);
-    void updateSizes();
-    void applyWindowSize();  // the window's size becomes the screen's and the layout's
+    void updateSizes();  // the window's size becomes the screen's and the layout's
     void draw(engine::Runtime& runtime, double blend);
 
     DesktopOptions options_;

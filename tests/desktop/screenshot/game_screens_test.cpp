@@ -1,46 +1,14 @@
 // The game's own scenes in the window: what a player sees first, in a level and in the level
 // menu, checked where each thing must be.
 
-#include "engine/core/game_object.hpp"
-#include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/render/render.hpp"
 #include "engine/store/settings_store.hpp"
-#include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
-#include "tests/desktop/screenshot/screenshot_fixture.hpp"
-#include "tests/support/temp_folder.hpp"
+#include "tests/desktop/screenshot/game_screens_fixture.hpp"
 
 namespace desktop_test {
 namespace {
-
-class GameScreens : public Screenshot {
-  protected:
-    void SetUp() override {
-        Screenshot::SetUp();
-        if (IsSkipped()) return;
-        desktop::DesktopOptions o = options();
-        o.locale = "es_ES";
-        start(o, data_.path());
-        if (!rt_) return;
-        game::registerScenes(*rt_);
-        rt_->loadSceneNow(game::scenes::First);
-    }
-    bool reach(const char* scene, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames && rt_->activeScene() != scene; ++i) frames(1);
-        return rt_->activeScene() == scene;
-    }
-    // The centre and size of a named overlay object as laid out now.
-    engine::OverlayRect& rect(const char* name) {
-        engine::GameObject* o = rt_->world().find(name);
-        EXPECT_NE(o, nullptr) << name;
-        static engine::OverlayRect none;
-        auto* r = o ? o->getComponent<engine::OverlayRect>() : nullptr;
-        return r ? *r : none;
-    }
-
-    testing_support::TempFolder data_;
-};
 
 TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
     ASSERT_TRUE(reach(game::scenes::Splash));

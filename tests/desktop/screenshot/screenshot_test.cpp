@@ -107,28 +107,56 @@ TEST_F(Screenshot, AMissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
     EXPECT_LT(outside.r, 0.2f);
 }
 
-TEST_F(Screenshot, TheOverlayKeepsItsLayoutWhenTheWindowChangesSize) {
-    open(TestScene::build);
+SDL_Event mouseEvent(Uint32 type, engine::Vec2 at);
+
+// A canvas that fits the screen is laid out anew in the frame the window changes size, in the
+// middle of its scene: a control anchored to a corner stays in that corner at the new scale, is
+// drawn there and is clicked there; a canvas in plain pixels stays where it was.
+TEST_F(Screenshot, TheOverlayIsLaidOutAnewWhenTheWindowChangesSize) {
+    namespace ov = engine::overlay;
+    int clicks = 0;
+    open([&clicks](engine::Runtime& rt) {
+        TestScene::build(rt);  // its canvas is in plain pixels
+        engine::GameObject* c = ov::canvas(rt.world(), {.name = "Fitted", .fitScreen = true});
+        ov::button({.parent = c,
+                    .name = "Corner",
+                    .anchor = ov::kBottomRight,
+                    .center = {-80, -60},
+                    .size = {120, 80},
+                    .color = {0.1f, 0.8f, 0.3f, 1},
+                    .onClick = [&clicks] { ++clicks; }});
+    });
     frames(2);
-    SDL_SetWindowSize(platform_->window(), 1080, 960);
-    Bitmap shot = frames(3);
-    ASSERT_EQ(shot.width, 1080);
-    // The game goes on seeing the screen this scene was built for (touches are mapped into it).
-    EXPECT_EQ(platform_->device().screenWidth(), 540);
-    // This one is centred: its button moved right by the half of the new width it gained.
-    Rgb button = colorAt(shot, plus(TestScene::kButtonCenter, {270 - 120, 0}));
-    EXPECT_NEAR(button.r, TestScene::kButtonColor.r, 0.03f);
-    EXPECT_NEAR(button.g, TestScene::kButtonColor.g, 0.03f);
-    // And a click there lands on it.
-    engine::Vec2 layout = platform_->viewport().toLayout({540, 860});
-    EXPECT_NEAR(layout.x, TestScene::kButtonCenter.x, 0.5f);
-    EXPECT_NEAR(layout.y, TestScene::kButtonCenter.y, 0.5f);
-    // The next scene is built for the new size, and a point maps onto itself again.
-    rt_->loadSceneNow("Scene");
-    EXPECT_EQ(platform_->device().screenWidth(), 1080);
-    layout = platform_->viewport().toLayout({540, 860});
-    EXPECT_NEAR(layout.x, 540, 0.5f);
-    EXPECT_NEAR(layout.y, 860, 0.5f);
+    struct Case {
+        int width, height;
+        float scale;
+    } cases[] = {{1080, 960, 1}, {270, 480, 0.5f}, {960, 540, 0.5625f}, {540, 960, 1}};
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(platform_->window(), c.width, c.height);
+        Bitmap shot = frames(1, std::to_string(c.width) + "x" + std::to_string(c.height));
+        ASSERT_EQ(shot.width, c.width);
+        EXPECT_EQ(platform_->device().screenWidth(), c.width);
+        engine::Vec2 corner{c.width - 80 * c.scale, c.height - 60 * c.scale};
+        auto* rect = rt_->world().find("Corner")->getComponent<engine::OverlayRect>();
+        EXPECT_NEAR(rect->screenCenter().x, corner.x, 0.5f) << c.width;
+        EXPECT_NEAR(rect->screenCenter().y, corner.y, 0.5f) << c.width;
+        EXPECT_NEAR(rect->screenSize().x, 120 * c.scale, 0.5f) << c.width;
+        Rgb green = colorAt(shot, plus(corner, {-40 * c.scale, 0}));
+        EXPECT_GT(green.g, 0.7f) << c.width;
+        EXPECT_LT(green.r, 0.2f) << c.width;
+
+        int before = clicks;
+        SDL_Event down = mouseEvent(SDL_MOUSEBUTTONDOWN, corner);
+        SDL_PushEvent(&down);
+        frames(1);
+        SDL_Event up = mouseEvent(SDL_MOUSEBUTTONUP, corner);
+        SDL_PushEvent(&up);
+        frames(1);
+        EXPECT_EQ(clicks, before + 1) << c.width;
+    }
+    // The canvas in pixels kept its place: its button is where it was built.
+    auto* play = rt_->world().find("Play")->getComponent<engine::OverlayRect>();
+    EXPECT_EQ(play->screenCenter(), TestScene::kButtonCenter);
 }
 
 SDL_Event keyEvent(Uint32 type, SDL_Scancode key) {
