@@ -44,6 +44,7 @@ GameObject* image(ImageDef def) {
     auto* img = o->addComponent<Image>();
     img->color = def.color;
     img->picture = std::move(def.picture);
+    img->blocksTouches = def.blocksTouches;
     return o;
 }
 

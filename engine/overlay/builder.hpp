@@ -52,6 +52,7 @@ struct ImageDef {
     Vec2 stretch = {};
     Color color = {};
     std::string picture = {};  // none: a plain colour
+    bool blocksTouches = false;
 };
 
 struct TextDef {

@@ -3,6 +3,7 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
+#include "engine/overlay/back_key.hpp"
 #include "engine/overlay/builder.hpp"
 #include "game/flow/activar_en_tiempo.hpp"
 #include "game/flow/init_script.hpp"
@@ -19,7 +20,8 @@ namespace ov = engine::overlay;
 using engine::Color;
 
 namespace {
-const Color kPanel{0.05f, 0.07f, 0.14f, 0.94f};
+const Color kPanel{0.05f, 0.07f, 0.14f, 1};
+const Color kBackdrop{0, 0, 0, 0.6f};
 }  // namespace
 
 void registerScenes(engine::Runtime& rt, SceneSettings settings) {
@@ -97,17 +99,31 @@ void buildSplashScene(engine::Runtime& rt) {
                     .fontSize = 34,
                     .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});
 
-    engine::GameObject* panel =
-        ov::image({.parent = canvas, .name = "panelSettings", .size = {460, 560}, .color = kPanel});
+    // The settings panel is modal: a backdrop over the whole menu takes every touch and the back
+    // key, which closes the panel, and the panel itself is opaque.
+    engine::GameObject* backdrop = ov::image({.parent = canvas,
+                                              .name = "panelSettings",
+                                              .stretch = {1, 1},
+                                              .color = kBackdrop,
+                                              .blocksTouches = true});
+    backdrop->addComponent<engine::BackKeyTarget>()->action = [controller] {
+        controller->OpenCloseSettingsPanel();
+    };
+    engine::GameObject* panel = ov::image({.parent = backdrop,
+                                           .name = "Panel",
+                                           .center = {0, 90},  // under the title
+                                           .size = {460, 420},
+                                           .color = kPanel,
+                                           .blocksTouches = true});
     ov::text({.parent = panel,
               .name = "Title",
-              .center = {0, -220},
+              .center = {0, -160},
               .size = {400, 70},
               .text = localized("Ajustes", "Settings"),
               .fontSize = 44});
     ov::text({.parent = panel,
               .name = "Controls",
-              .center = {0, -50},
+              .center = {0, -10},
               .size = {400, 220},
               .text = localized("Inclina el teléfono o usa el joystick para mover la bola. "
                                 "Elige el control dentro de cada nivel.",
@@ -116,14 +132,14 @@ void buildSplashScene(engine::Runtime& rt) {
               .fontSize = 26});
     ov::button({.parent = panel,
                 .name = "btnClose",
-                .center = {0, 200},
+                .center = {0, 150},
                 .size = {260, 80},
                 .color = palette::kSecondary,
                 .text = localized("Cerrar", "Close"),
                 .fontSize = 32,
                 .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});
-    panel->setActive(false);
-    controller->panelSettings = panel;
+    backdrop->setActive(false);
+    controller->panelSettings = backdrop;
 
     // The side controls stay inert for a moment on the first visit of each run.
     auto* lock = canvas->addComponent<ActivarEnTiempo>();

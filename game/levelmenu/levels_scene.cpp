@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
+#include "engine/overlay/back_key.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/layout.hpp"
 #include "game/flow/banner_area.hpp"
@@ -73,6 +74,11 @@ void buildLevelsScene(engine::Runtime& rt) {
     auto* menu = canvas->addComponent<LevelMenu>();
     menu->levelButton = button;
     engine::Ref<LevelMenu> ref = menu;
+    // The back key leaves for the main menu, as the back button does, unless something over the
+    // menu takes it first.
+    canvas->addComponent<engine::BackKeyTarget>()->action = [ref] {
+        if (ref) ref->backToSplash();
+    };
 
     // Page arrows under the pages on a portrait screen, beside them on a landscape one.
     engine::GameObject* left = ov::button({.parent = canvas,

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,15 @@ void collectControls(const engine::GameObject& o, bool onStrip, std::vector<Cont
 
 class Layout : public GameScreens {
   protected:
-    // Resizes the window where the scene stands and checks what is on show under `root`.
-    void checkEverySize(const char* screen, const char* root, bool banner) {
+    // Resizes the window where the scene stands and checks what is on show under `root`, then
+    // whatever else the screen must show.
+    using Check = std::function<void(const Bitmap&, const std::string& where)>;
+    void checkEverySize(const char* screen, const char* root, bool banner, Check more = {}) {
         for (const WindowSize& size : kSizes) {
             SDL_SetWindowSize(platform_->window(), size.width, size.height);
-            frames(2, std::string(screen) + "_" + sizeName(size));
+            Bitmap shot = frames(2, std::string(screen) + "_" + sizeName(size));
             checkControls(screen, root, banner, size);
+            if (more) more(shot, std::string(screen) + " at " + sizeName(size));
         }
     }
 
@@ -122,7 +126,13 @@ TEST_F(Layout, TheSettingsPanelFitsEveryWindow) {
     ASSERT_TRUE(reach(game::scenes::Splash));
     frames(2);
     rt_->world().findComponent<game::splashController>()->OpenCloseSettingsPanel();
-    checkEverySize("settings", "panelSettings", true);
+    engine::GameObject* play = rt_->world().find("btnPlay");
+    checkEverySize("settings", "panelSettings", true, [&](const Bitmap& shot, auto& where) {
+        // The panel is opaque: the orange play button under it does not show through.
+        Rgb under = colorAt(shot, play->getComponent<engine::OverlayRect>()->screenCenter());
+        EXPECT_LT(under.r, 0.2f) << where;
+        EXPECT_LT(under.g, 0.2f) << where;
+    });
 }
 
 TEST_F(Layout, TheLevelMenuFitsEveryWindowOnEveryPage) {
