@@ -77,6 +77,7 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
         if (script && !scriptRunning && o.frames < 0 && !autoplay) break;
         headless::stepFrames(rt);
     }
+    if (gStop) engine::Log::info("stopped by a signal");
     return autoplay ? autoplay->exitCode() : 0;
 }
 
@@ -117,11 +118,16 @@ int main(int argc, char** argv) {
         d.screenshot = o.screenshot;
         d.locale = o.locale;
         d.assetsDir = assetsDir;
+        // SIGINT and SIGTERM end the window as closing it does: the run ends normally and the
+        // settings are saved on the way out.
+        d.stopRequested = &gStop;
         if (auto platform = desktop::DesktopPlatform::create(d)) {
             sdk::LocaleDeviceBridge bridge(platform->device());
             engine::Runtime rt(platform->services(bridge), {dataDir, assetsDir});
             boot(rt, o, adServer);
-            return platform->run(rt);
+            int exitCode = platform->run(rt);
+            if (gStop) engine::Log::info("stopped by a signal");
+            return exitCode;
         }
         engine::Log::warning("no window could be opened; running headless");
     }

@@ -275,6 +275,7 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
 bool DesktopPlatform::step(engine::Runtime& rt, double seconds, Bitmap* capture) {
     attach(rt);
     pollEvents(rt);
+    if (options_.stopRequested && *options_.stopRequested) closed_ = true;
     if (closed_) return false;
 
     auto held = [&](SDL_Scancode a, SDL_Scancode b) {

@@ -18,6 +18,7 @@
 // minimised or the app goes to the background; the runtime advances by the real time since the last
 // frame (at most kMaxFrameSeconds) and draws through its draw hook; the frame is shown.
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -58,6 +59,8 @@ struct DesktopOptions {
     bool audio = true;     // false: a silent mixer, the audio device is left alone
     bool openUrls = true;  // false: addresses the game opens are only logged
     int multisample = 4;   // antialiasing samples; 0 for none
+    // Set (by a signal handler) to end the loop as closing the window does.
+    const volatile std::sig_atomic_t* stopRequested = nullptr;
 };
 
 class DesktopPlatform {
@@ -78,7 +81,8 @@ class DesktopPlatform {
     // chose (which must outlive the runtime too).
     engine::Platform services(engine::DeviceBridge& bridge);
 
-    // The frame loop until the window closes (or `frames` frames, then the screenshot).
+    // The frame loop until the window closes, a stop is requested (or `frames` frames, then the
+    // screenshot).
     // Returns the process exit code: 0, or 1 when the screenshot could not be written.
     int run(engine::Runtime& runtime);
 
