@@ -1,6 +1,7 @@
 // maze3d: the game. A desktop window for people, or --headless on a fixed 60 fps clock for tests,
 // scripted replays and the autopilot.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "engine/store/settings_store.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "game/maze/player_interaction.hpp"
 #include "platform/headless/fixed_clock.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/headless/script.hpp"
@@ -81,6 +83,24 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
     return autoplay ? autoplay->exitCode() : 0;
 }
 
+// A window was asked for and none can be had (no display, no GL, a build without one): the
+// autopilot plays a few levels in the terminal instead, from the level asked for or the first.
+// Its wins are not the player's: the progress stays in memory.
+int playWithoutWindow(app::Options o, const std::filesystem::path& assetsDir,
+                      const std::string& locale, const ads::AdServerConnection& adServer) {
+    if (!o.screenshot.empty()) {
+        engine::Log::error("no window could be opened, so there is no screenshot to take");
+        return 1;
+    }
+    o.autoplayFrom = o.level > 0 ? o.level : 1;
+    o.autoplayTo = std::min(o.autoplayFrom + 2, game::PlayerInteraction::kLastLevel);
+    o.level = 0;
+    engine::Log::warning("no window could be opened: the autopilot plays levels " +
+                         std::to_string(o.autoplayFrom) + " to " + std::to_string(o.autoplayTo) +
+                         " instead (progress kept in memory)");
+    return runHeadless(o, {}, assetsDir, locale, adServer);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,10 +149,8 @@ int main(int argc, char** argv) {
             if (gStop) engine::Log::info("stopped by a signal");
             return exitCode;
         }
-        engine::Log::warning("no window could be opened; running headless");
     }
-#else
-    if (!headless) engine::Log::warning("this build has no desktop window; running headless");
 #endif
+    if (!headless) return playWithoutWindow(o, assetsDir, locale, adServer);
     return runHeadless(o, dataDir, assetsDir, locale, adServer);
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
@@ -58,6 +59,17 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::Log::error(std::string("desktop: no display (") + SDL_GetError() +
                            "); run with --headless");
+        return nullptr;
+    }
+    // Without a display SDL falls back on drivers that show nothing: the game would run unseen,
+    // drawing on every core. Unless one of them was asked for by name, that is no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && !(asked && *asked) &&
+        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        engine::Log::error(std::string("desktop: no display (SDL found only its ") + driver +
+                           " driver); run with --headless");
+        SDL_Quit();
         return nullptr;
     }
     std::unique_ptr<DesktopPlatform> platform(new DesktopPlatform(options));

@@ -69,7 +69,8 @@ class DesktopPlatform {
     static constexpr double kPacedFrameSeconds = 1.0 / 60;  // the frame time when vsync fails
 
     // The window, its GL context and the audio; null after one log line when there is no
-    // display or no usable GL (run headless then). A missing audio device only means silence.
+    // display (SDL's offscreen and dummy drivers count as none unless SDL_VIDEODRIVER names
+    // them) or no usable GL: run headless then. A missing audio device only means silence.
     static std::unique_ptr<DesktopPlatform> create(const DesktopOptions& options);
     ~DesktopPlatform();
     DesktopPlatform(const DesktopPlatform&) = delete;
