@@ -51,6 +51,16 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
                 const ads::AdServerConnection& adServer) {
     std::optional<headless::ScriptPlayer> script;
     if (!o.script.empty()) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::file_status status = fs::status(o.script, error);
+        if (!fs::is_regular_file(status)) {
+            engine::Log::error("cannot read the script " + o.script + ": " +
+                               (fs::is_directory(status) ? "it is a folder"
+                                : !fs::exists(status)    ? "there is no such file"
+                                                         : "it is not a plain file"));
+            return 2;
+        }
         std::ifstream in(o.script);
         if (!in) {
             engine::Log::error("cannot read the script " + o.script);
