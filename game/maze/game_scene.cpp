@@ -27,8 +27,15 @@ namespace {
 constexpr float kBallMass = 4;
 constexpr float kBallDrag = 0.6f;
 constexpr float kBallAngularDrag = 0.3f;
-constexpr float kCameraHeight = 13;
-constexpr float kCameraBehind = 7;
+// The follow camera, 17 m up and 5.5 m behind the ball, looks down at 71.6 degrees: its line of
+// sight to the ball's centre passes over a 1.5 m wall the ball leans on 2 m up, so the ball is
+// never hidden by the wall nearest the camera. Tipped down 70 degrees with a 74-degree field of
+// view, the ball sits near the middle of the picture, some 15 m of the way ahead show above it,
+// and on a portrait screen 7 m to each side (two and a half cells) at its depth.
+constexpr float kCameraHeight = 17;
+constexpr float kCameraBehind = 5.5f;
+constexpr float kCameraPitch = 70;
+constexpr float kCameraFieldOfView = 74;
 constexpr float kMapCameraHeight = 38;
 constexpr float kTopBarHeight = 96;  // canvas units
 
@@ -53,8 +60,9 @@ void buildGameScene(engine::Runtime& rt) {
 
     engine::GameObject* camera = w.createObject("Main Camera");
     camera->setPosition({0, kCameraHeight, -kCameraBehind});
-    camera->setRotation(engine::Quat::fromEulerDegrees(58, 0, 0));
+    camera->setRotation(engine::Quat::fromEulerDegrees(kCameraPitch, 0, 0));
     auto* normal = camera->addComponent<engine::Camera>();
+    normal->fieldOfView = kCameraFieldOfView;
 
     engine::GameObject* mapCamera = w.createObject("Map Camera");
     mapCamera->setPosition({0, kMapCameraHeight, 0});

@@ -43,6 +43,10 @@ TEST_F(MazePlay, AFreshStartPlaysLevelOneWithTheJoystickFromTheSpawnPoint) {
     EXPECT_EQ(player->btnPhone->picture, "phone_off");
     engine::GameObject* spawn = player->laberinto()->findChild("Spawn");
     EXPECT_LT((ball->position() - spawn->position()).length(), 0.2f);
+    // The follow camera starts behind the ball, not at the scene's origin.
+    engine::Vec3 camera = h.find("Main Camera")->position();
+    EXPECT_NEAR(camera.x, ball->position().x, 0.05f);
+    EXPECT_NEAR(camera.z, ball->position().z - player->distanceZ, 0.05f);
     EXPECT_EQ(player->posFinCam.get(), star()->child(0));
     EXPECT_TRUE(h.mixer().playCount("music") == 1);
 }

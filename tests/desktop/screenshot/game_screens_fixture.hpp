@@ -2,6 +2,8 @@
 // The game itself in the window under the virtual display: booted in a fresh data folder, in
 // Spanish, with ways to reach a scene and to find a named control as laid out now.
 
+#include <string>
+
 #include "engine/core/game_object.hpp"
 #include "engine/overlay/rect.hpp"
 #include "game/flow/scenes.hpp"
@@ -9,6 +11,18 @@
 #include "tests/support/temp_folder.hpp"
 
 namespace desktop_test {
+
+// The window sizes the game's screens are checked at: small and common phones, the default
+// window, and landscape ones up to a full-HD screen.
+struct WindowSize {
+    int width, height;
+};
+inline constexpr WindowSize kWindowSizes[] = {
+    {360, 640}, {409, 728}, {540, 960}, {960, 540}, {1920, 1080}};
+
+inline std::string sizeName(const WindowSize& s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
 
 class GameScreens : public Screenshot {
   protected:

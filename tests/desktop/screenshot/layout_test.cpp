@@ -21,15 +21,6 @@
 namespace desktop_test {
 namespace {
 
-struct WindowSize {
-    int width, height;
-};
-constexpr WindowSize kSizes[] = {{360, 640}, {409, 728}, {540, 960}, {960, 540}, {1920, 1080}};
-
-std::string sizeName(const WindowSize& s) {
-    return std::to_string(s.width) + "x" + std::to_string(s.height);
-}
-
 struct Control {
     std::string name;
     engine::Vec2 min, max;  // window pixels
@@ -67,7 +58,7 @@ class Layout : public GameScreens {
     // whatever else the screen must show.
     using Check = std::function<void(const Bitmap&, const std::string& where)>;
     void checkEverySize(const char* screen, const char* root, bool banner, Check more = {}) {
-        for (const WindowSize& size : kSizes) {
+        for (const WindowSize& size : kWindowSizes) {
             SDL_SetWindowSize(platform_->window(), size.width, size.height);
             Bitmap shot = frames(2, std::string(screen) + "_" + sizeName(size));
             checkControls(screen, root, banner, size);
