@@ -1,7 +1,8 @@
 #pragma once
 // Plays levels A to B like a player: taps through the main menu and the level menu, then steers
-// each level with the autopilot on the on-screen joystick and lets the game move on to the next
-// level by itself. Prints one line per level won and a summary.
+// each level with the autopilot in the stored control mode (the on-screen joystick, or tilting
+// the phone) and lets the game move on to the next level by itself. Prints one line per level
+// won and a summary.
 
 #include <cstdio>
 #include <string>

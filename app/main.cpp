@@ -1,6 +1,7 @@
 // maze3d: the game. A desktop window for people, or --headless on a fixed 60 fps clock for tests,
 // scripted replays and the autopilot.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "game/flow/build_settings.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "game/maze/player_interaction.hpp"
 #include "platform/headless/fixed_clock.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/headless/script.hpp"
@@ -62,6 +64,16 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
         {.locale = locale, .sdk = o.sdk, .analytics = analyticsConfig(adServer)});
     std::optional<headless::ScriptPlayer> script;
     if (!o.script.empty()) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::file_status status = fs::status(o.script, error);
+        if (!fs::is_regular_file(status)) {
+            engine::Log::error("cannot read the script " + o.script + ": " +
+                               (fs::is_directory(status) ? "it is a folder"
+                                : !fs::exists(status)    ? "there is no such file"
+                                                         : "it is not a plain file"));
+            return 2;
+        }
         std::ifstream in(o.script);
         if (!in) {
             engine::Log::error("cannot read the script " + o.script);
@@ -91,7 +103,26 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
         if (script && !scriptRunning && o.frames < 0 && !autoplay) break;
         platform.clock().frames(rt);
     }
+    if (gStop) engine::Log::info("stopped by a signal");
     return autoplay ? autoplay->exitCode() : 0;
+}
+
+// A window was asked for and none can be had (no display, no GL, a build without one): the
+// autopilot plays a few levels in the terminal instead, from the level asked for or the first.
+// Its wins are not the player's: the progress stays in memory.
+int playWithoutWindow(app::Options o, const std::filesystem::path& assetsDir,
+                      const std::string& locale, const ads::AdServerConnection& adServer) {
+    if (!o.screenshot.empty()) {
+        engine::Log::error("no window could be opened, so there is no screenshot to take");
+        return 1;
+    }
+    o.autoplayFrom = o.level > 0 ? o.level : 1;
+    o.autoplayTo = std::min(o.autoplayFrom + 2, game::PlayerInteraction::kLastLevel);
+    o.level = 0;
+    engine::Log::warning("no window could be opened: the autopilot plays levels " +
+                         std::to_string(o.autoplayFrom) + " to " + std::to_string(o.autoplayTo) +
+                         " instead (progress kept in memory)");
+    return runHeadless(o, {}, assetsDir, locale, adServer);
 }
 
 }  // namespace
@@ -131,6 +162,9 @@ int main(int argc, char** argv) {
         d.screenshot = o.screenshot;
         d.locale = o.locale;
         d.assetsDir = assetsDir;
+        // SIGINT and SIGTERM end the window as closing it does: the run ends normally and the
+        // settings are saved on the way out.
+        d.stopRequested = &gStop;
         if (auto platform = desktop::DesktopPlatform::create(d)) {
             sdk::LocaleDeviceBridge bridge(platform->device());
             sdk::SimulatedSdks sdks({.clock = sdk::SdkClock::Mode::Real,
@@ -140,12 +174,12 @@ int main(int argc, char** argv) {
             engine::Runtime rt(platform->services(bridge, sdks), {dataDir, assetsDir});
             boot(rt, o, adServer);
             if (o.analyticsCover > 0) sdks.analytics().coverGame(o.analyticsCover);
-            return platform->run(rt);
+            int exitCode = platform->run(rt);
+            if (gStop) engine::Log::info("stopped by a signal");
+            return exitCode;
         }
-        engine::Log::warning("no window could be opened; running headless");
     }
-#else
-    if (!headless) engine::Log::warning("this build has no desktop window; running headless");
 #endif
+    if (!headless) return playWithoutWindow(o, assetsDir, locale, adServer);
     return runHeadless(o, dataDir, assetsDir, locale, adServer);
 }

@@ -3,8 +3,12 @@
 #include <charconv>
 #include <string_view>
 
+#include "game/maze/player_interaction.hpp"
+
 namespace app {
 namespace {
+
+constexpr int kLastLevel = game::PlayerInteraction::kLastLevel;
 
 template <typename T>
 bool parseNumber(std::string_view s, T& out) {
@@ -23,8 +27,8 @@ const char* usage() {
            "  --frames N             run N frames, then exit normally\n"
            "  --locale ll_CC         the device locale (default: LC_ALL, LC_MESSAGES, LANG)\n"
            "  --script FILE          play the timed input steps of FILE (headless)\n"
-           "  --autoplay A-B         win levels A to B with the autopilot (headless)\n"
-           "  --screenshot FILE      with --frames: save the window as PNG and exit\n"
+           "  --autoplay A-B         win levels A to B (1..105) with the autopilot (headless)\n"
+           "  --screenshot FILE      with --frames N: save the window's frame N as PNG and exit\n"
            "  --ad-server embedded|off|URL   where ads are configured (default embedded)\n"
            "  --ad-ca-file FILE      certificates to trust for the ad server (PEM)\n"
            "  --fullscreen           start in full screen (F11 toggles)\n"
@@ -64,8 +68,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                                                         : o.adCaFile;
             slot = std::string(v);
         } else if (arg == "--level") {
-            if (!value(v) || !parseNumber(v, o.level) || o.level < 1)
-                return fail("--level needs a level number from 1");
+            if (!value(v) || !parseNumber(v, o.level) || o.level < 1 || o.level > kLastLevel)
+                return fail("--level needs a level number from 1 to " + std::to_string(kLastLevel));
         } else if (arg == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
                 return fail("--frames needs a count of frames");
@@ -75,8 +79,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             std::string_view a = v.substr(0, dash);
             std::string_view b = dash == std::string_view::npos ? a : v.substr(dash + 1);
             if (!parseNumber(a, o.autoplayFrom) || !parseNumber(b, o.autoplayTo) ||
-                o.autoplayFrom < 1 || o.autoplayTo < o.autoplayFrom)
-                return fail("--autoplay needs a range A-B of levels with 1 <= A <= B");
+                o.autoplayFrom < 1 || o.autoplayTo < o.autoplayFrom || o.autoplayTo > kLastLevel)
+                return fail("--autoplay needs a range A-B of levels with 1 <= A <= B <= " +
+                            std::to_string(kLastLevel));
         } else if (arg == "--sdk-fill") {
             if (!value(v)) return fail("--sdk-fill needs NET=RATE[,NET=RATE]");
             engine::Result<bool> parsed = sdk::parseFill(v, o.sdk);
@@ -89,6 +94,14 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         } else {
             return fail("unknown option " + std::string(arg));
         }
+    }
+    // Options that only make sense together, or never do.
+    if (!o.screenshot.empty()) {
+        if (o.headless || o.autoplay() || !o.script.empty())
+            return fail(
+                "--screenshot takes the window's picture; it cannot go with --headless, "
+                "--autoplay or --script");
+        if (o.frames < 1) return fail("--screenshot needs --frames N, the frame to take");
     }
     return {o, {}};
 }

@@ -123,7 +123,6 @@ void Runtime::replaceScene(const std::string& name) {
     world_->clearScene();
     tweens_->clear();
     activeScene_ = name;
-    if (sceneBuild_) sceneBuild_();
     // A copy: the builder may register scenes.
     const SceneBuilder* found = findScene(name);
     SceneBuilder build = found ? *found : SceneBuilder{};

@@ -106,9 +106,6 @@ class Runtime {
     // The draw step: the desktop backend draws here. `blend` is how far between the last two
     // physics steps this frame lies (0..1).
     void setDrawHook(std::function<void(double blend)> draw) { draw_ = std::move(draw); }
-    // Called just before each scene is built: a backend whose screen changed size in the middle
-    // of the last scene reports the new size from here on, so the next scene is laid out for it.
-    void setSceneBuildHook(std::function<void()> hook) { sceneBuild_ = std::move(hook); }
 
   private:
     const SceneBuilder* findScene(std::string_view name) const;
@@ -135,7 +132,6 @@ class Runtime {
     int nextSubscription_ = 1;
     double fixedAccumulator_ = 0;
     std::function<void(double)> draw_;
-    std::function<void()> sceneBuild_;
 };
 
 }  // namespace engine

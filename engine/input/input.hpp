@@ -36,8 +36,10 @@ class Input {
     std::size_t touchCount() const { return touches_.size(); }
     const Touch& touch(std::size_t i) const { return touches_[i]; }
     const Vec3& acceleration() const { return acceleration_; }
-    // True in the frame the back key went down.
+    // True in the frame the back key went down, unless something on screen took it.
     bool backKeyDown() const { return backDown_; }
+    // What is on top (a panel, a dialog) answers the back key: nothing under it sees it.
+    void takeBackKey() { backDown_ = false; }
 
   private:
     struct Event {

@@ -3,12 +3,17 @@
 #include <utility>
 
 #include "engine/core/errors.hpp"
+#include "engine/overlay/canvas_scaler.hpp"
 
 namespace engine::overlay {
 
 GameObject* canvas(World& world, CanvasDef def) {
     GameObject* o = world.createObject(std::move(def.name));
     o->addComponent<Canvas>()->sortOrder = def.sortOrder;
+    if (def.fitScreen) {
+        o->addComponent<OverlayRect>()->size = CanvasScaler::kReferenceResolution;
+        o->addComponent<CanvasScaler>();
+    }
     return o;
 }
 
@@ -18,25 +23,38 @@ GameObject* rect(RectDef def) {
     GameObject* o = def.parent->world().createObject(std::move(def.name), def.parent);
     o->setLocalPosition({def.center.x, def.center.y, 0});
     o->addComponent<OverlayRect>()->size = def.size;
+    if (!(def.anchor == kCentre) || def.stretch.x > 0 || def.stretch.y > 0) {
+        // Outside a build batch the anchor is enabled as it is added, before it knows where
+        // to go: place the object once it does.
+        auto* anchor = o->addComponent<Anchor>();
+        anchor->placement = {def.anchor, def.center};
+        anchor->stretch = def.stretch;
+        anchor->apply();
+    }
     return o;
 }
 
 GameObject* image(ImageDef def) {
     GameObject* o = rect({.parent = def.parent,
                           .name = std::move(def.name),
+                          .anchor = def.anchor,
                           .center = def.center,
-                          .size = def.size});
+                          .size = def.size,
+                          .stretch = def.stretch});
     auto* img = o->addComponent<Image>();
     img->color = def.color;
     img->picture = std::move(def.picture);
+    img->blocksTouches = def.blocksTouches;
     return o;
 }
 
 GameObject* text(TextDef def) {
     GameObject* o = rect({.parent = def.parent,
                           .name = std::move(def.name),
+                          .anchor = def.anchor,
                           .center = def.center,
-                          .size = def.size});
+                          .size = def.size,
+                          .stretch = def.stretch});
     auto* t = o->addComponent<Text>();
     t->text = std::move(def.text);
     t->fontSize = def.fontSize;
@@ -47,6 +65,7 @@ GameObject* text(TextDef def) {
 GameObject* button(ButtonDef def) {
     GameObject* o = image({.parent = def.parent,
                            .name = std::move(def.name),
+                           .anchor = def.anchor,
                            .center = def.center,
                            .size = def.size,
                            .color = def.color,
@@ -61,6 +80,19 @@ GameObject* button(ButtonDef def) {
               .fontSize = def.fontSize,
               .color = def.textColor});
     return o;
+}
+
+void whenLandscape(GameObject* object, Vec2 anchor, Vec2 center) {
+    if (!object) return;
+    auto* a = object->getComponent<Anchor>();
+    if (!a) {
+        // Until now at the parent's centre.
+        Vec3 p = object->localPosition();
+        a = object->addComponent<Anchor>();
+        a->placement = {kCentre, {p.x, p.y}};
+    }
+    a->landscape = Placement{anchor, center};
+    a->apply();
 }
 
 }  // namespace engine::overlay

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/overlay/back_key.hpp"
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
@@ -12,10 +13,20 @@
 namespace engine {
 namespace {
 
+std::vector<Canvas*> canvasesBottomUp(World& world) {
+    std::vector<Canvas*> canvases = world.findComponents<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return canvases;
+}
+
 void collect(GameObject* o, Vec2 p, GameObject*& top) {
     if (!o->activeSelf()) return;
     auto* rect = o->getComponent<OverlayRect>();
     if (rect && rect->contains(p)) {
+        // A panel drawn over the controls under it takes their touches.
+        if (auto* img = o->getComponent<Image>(); img && img->enabled() && img->blocksTouches)
+            top = nullptr;
         auto* b = o->getComponent<Button>();
         auto* j = o->getComponent<Joystick>();
         if ((b && b->enabled() && b->interactable) || (j && j->enabled())) top = o;
@@ -24,19 +35,37 @@ void collect(GameObject* o, Vec2 p, GameObject*& top) {
         if (GameObject* c = o->child(i)) collect(c, p, top);
 }
 
+void collectBackKeyTargets(GameObject* o, BackKeyTarget*& top) {
+    if (!o->activeSelf()) return;
+    if (auto* t = o->getComponent<BackKeyTarget>(); t && t->enabled()) top = t;
+    for (std::size_t i = 0; i < o->childCount(); ++i)
+        if (GameObject* c = o->child(i)) collectBackKeyTargets(c, top);
+}
+
 }  // namespace
 
 GameObject* EventSystem::hitTest(World& world, Vec2 point) {
-    std::vector<Canvas*> canvases = world.findComponents<Canvas>();
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     GameObject* top = nullptr;
-    for (Canvas* c : canvases)
+    for (Canvas* c : canvasesBottomUp(world))
         if (c->isActiveAndEnabled()) collect(&c->gameObject(), point, top);
     return top;
 }
 
-void EventSystem::process(const Input& input, World& world) {
+BackKeyTarget* topBackKeyTarget(World& world) {
+    BackKeyTarget* top = nullptr;
+    for (Canvas* c : canvasesBottomUp(world))
+        if (c->isActiveAndEnabled()) collectBackKeyTargets(&c->gameObject(), top);
+    return top;
+}
+
+void EventSystem::process(Input& input, World& world) {
+    // Only in the frame the key goes down: the search walks the overlay, the key is rare.
+    if (input.backKeyDown())
+        if (BackKeyTarget* target = topBackKeyTarget(world)) {
+            input.takeBackKey();
+            if (target->action) World::guarded(target, "back key", target->action);
+        }
+
     for (const Touch& t : input.touches()) {
         auto press = std::find_if(presses_.begin(), presses_.end(),
                                   [&](const Press& p) { return p.fingerId == t.fingerId; });

@@ -1,7 +1,9 @@
 #pragma once
 // The screen overlay. A Canvas marks the root of an overlay tree; objects under it are placed in
 // screen pixels (x right, y down, origin at the top left), each object's position being the
-// centre of its OverlayRect. Draw order is the tree's pre-order: later draws on top.
+// centre of its OverlayRect. A canvas that fits the screen (CanvasScaler) is itself placed and
+// scaled, so its tree is laid out in canvas units and its objects' world positions are still
+// screen pixels. Draw order is the tree's pre-order: later draws on top.
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"

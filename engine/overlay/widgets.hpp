@@ -11,10 +11,12 @@
 namespace engine {
 
 // A picture from the asset folder (by name, e.g. "ui/lock"), or a plain colour when it has none.
+// One that blocks touches keeps them from every control drawn under it (a modal panel).
 class Image : public Cloneable<Image> {
   public:
     std::string picture;
     Color color;
+    bool blocksTouches = false;
 };
 
 enum class TextAlign { Left, Center, Right };

@@ -5,6 +5,7 @@
 #include "ads/networks/in_unity_ads_controller.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
+#include "engine/overlay/back_key.hpp"
 #include "engine/overlay/builder.hpp"
 #include "game/flow/activar_en_tiempo.hpp"
 #include "game/flow/build_settings.hpp"
@@ -23,7 +24,8 @@ namespace ov = engine::overlay;
 using engine::Color;
 
 namespace {
-const Color kPanel{0.05f, 0.07f, 0.14f, 0.94f};
+const Color kPanel{0.05f, 0.07f, 0.14f, 1};
+const Color kBackdrop{0, 0, 0, 0.6f};
 }  // namespace
 
 void registerScenes(engine::Runtime& rt, SceneSettings settings) {
@@ -77,32 +79,32 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
 void buildSplashScene(engine::Runtime& rt) {
     const Localized localized(rt.device());
     auto& w = rt.world();
-    float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
-    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasSplash"});
-    canvas->setLocalPosition({W / 2, H / 2, 0});
+    // Canvas units: a 540 x 960 screen, fitted to any window; everything stays above the
+    // banner's strip at the bottom.
+    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasSplash", .fitScreen = true});
     ov::image({.parent = canvas,
                .name = "Background",
-               .size = {W, H},
+               .stretch = {1, 1},
                .color = palette::kBackground,
                .picture = "splash_background"});
     ov::text({.parent = canvas,
               .name = "Title",
-              .center = {0, -H * 0.28f},
-              .size = {W, 120},
+              .anchor = {0.5f, 0.22f},
+              .size = {520, 110},
               .text = "Laberinto 3D",
-              .fontSize = 72,
+              .fontSize = 64,
               .color = palette::kTitle});
     ov::text({.parent = canvas,
               .name = "Subtitle",
-              .center = {0, -H * 0.19f},
-              .size = {W, 60},
+              .anchor = {0.5f, 0.31f},
+              .size = {520, 50},
               .text = localized("Lleva la bola hasta la estrella", "Roll the ball to the star"),
               .fontSize = 28});
 
     auto* controller = canvas->addComponent<splashController>();
     ov::button({.parent = canvas,
                 .name = "btnPlay",
-                .center = {0, H * 0.02f},
+                .center = {0, 20},
                 .size = {320, 110},
                 .color = palette::kPrimary,
                 .text = localized("Jugar", "Play"),
@@ -111,27 +113,39 @@ void buildSplashScene(engine::Runtime& rt) {
     engine::GameObject* settings =
         ov::button({.parent = canvas,
                     .name = "btnSettings",
-                    .center = {0, H * 0.16f},
+                    .center = {0, 150},
                     .size = {320, 90},
                     .color = palette::kSecondary,
                     .text = localized("Ajustes", "Settings"),
                     .fontSize = 34,
                     .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});
 
-    engine::GameObject* panel = ov::image({.parent = canvas,
-                                           .name = "panelSettings",
-                                           .size = {W * 0.86f, H * 0.6f},
-                                           .color = kPanel});
+    // The settings panel is modal: a backdrop over the whole menu takes every touch and the back
+    // key, which closes the panel, and the panel itself is opaque.
+    engine::GameObject* backdrop = ov::image({.parent = canvas,
+                                              .name = "panelSettings",
+                                              .stretch = {1, 1},
+                                              .color = kBackdrop,
+                                              .blocksTouches = true});
+    backdrop->addComponent<engine::BackKeyTarget>()->action = [controller] {
+        controller->OpenCloseSettingsPanel();
+    };
+    engine::GameObject* panel = ov::image({.parent = backdrop,
+                                           .name = "Panel",
+                                           .center = {0, 90},  // under the title
+                                           .size = {460, 420},
+                                           .color = kPanel,
+                                           .blocksTouches = true});
     ov::text({.parent = panel,
               .name = "Title",
-              .center = {0, -H * 0.24f},
-              .size = {W * 0.8f, 70},
+              .center = {0, -160},
+              .size = {400, 70},
               .text = localized("Ajustes", "Settings"),
               .fontSize = 44});
     ov::text({.parent = panel,
               .name = "Controls",
-              .center = {0, -H * 0.08f},
-              .size = {W * 0.8f, 200},
+              .center = {0, -10},
+              .size = {400, 220},
               .text = localized("Inclina el teléfono o usa el joystick para mover la bola. "
                                 "Elige el control dentro de cada nivel.",
                                 "Tilt the phone or use the joystick to roll the ball. "
@@ -139,14 +153,14 @@ void buildSplashScene(engine::Runtime& rt) {
               .fontSize = 26});
     ov::button({.parent = panel,
                 .name = "btnClose",
-                .center = {0, H * 0.22f},
+                .center = {0, 150},
                 .size = {260, 80},
                 .color = palette::kSecondary,
                 .text = localized("Cerrar", "Close"),
                 .fontSize = 32,
                 .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});
-    panel->setActive(false);
-    controller->panelSettings = panel;
+    backdrop->setActive(false);
+    controller->panelSettings = backdrop;
 
     // The side controls stay inert for a moment on the first visit of each run.
     auto* lock = canvas->addComponent<ActivarEnTiempo>();

@@ -5,11 +5,14 @@
 // | key           | meaning                                                   | flushed by writer |
 // |---------------|-----------------------------------------------------------|-------------------|
 // | FirstTime     | 0: the timed button lock has not run in this run; 1: it has | yes             |
-// | LevelPassed   | highest level won so far (0: none)                        | no                |
-// | clevel        | level to load when "Game" starts (read with default 1)    | clickLevel only   |
+// | LevelPassed   | highest level won so far (0: none)                        | yes (at the win)  |
+// | clevel        | level to load when "Game" starts (read with default 1)    | all but continue  |
 // | modoJuego     | control mode: 1 on-screen joystick, 0 tilt                | no                |
 // | Coins         | coin balance                                              | yes               |
 // | GDPR_Aceptado | consent answer: 0 not asked, 1 accepted, 2 refused         | yes |
+//
+// Whatever a writer left unflushed is saved when the window loses focus, when the app goes to
+// the background, and at a normal exit.
 
 namespace game::keys {
 inline constexpr const char* FirstTime = "FirstTime";

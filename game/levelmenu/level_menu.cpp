@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
+#include "engine/overlay/canvas_scaler.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/store/settings_store.hpp"
@@ -34,6 +35,36 @@ void LevelMenu::start() {
     int passed = runtime().settings().getInt(keys::LevelPassed, 0);
     // With every level won the page after the last would be asked for: open the last one.
     initPageLevel(std::clamp(passed / perpage, 0, pages));
+    // A window of another size makes the pages wider or narrower: they are laid out anew, the
+    // current page on show.
+    if (auto* scaler = gameObject().getComponent<engine::CanvasScaler>()) {
+        engine::Ref<LevelMenu> self = this;
+        scaler->subscribeResized([self] {
+            if (self) self->layoutPages();
+        });
+    }
+}
+
+float LevelMenu::pageWidth() const {
+    GameObject* background = engine::require(gameObject().findChild("Background"), "Background");
+    return engine::require(background->getComponent<engine::OverlayRect>(), "Background rectangle")
+        ->width();
+}
+
+void LevelMenu::layoutPages() {
+    GameObject* strip = mainContainer.get();
+    if (!strip) return;
+    const float W = pageWidth();
+    for (std::size_t k = 0; k < gContainer.size(); ++k) {
+        GameObject* container = gContainer[k].get();
+        if (!container) continue;
+        container->setLocalPosition({W * float(k), 0, 0});
+        if (auto* r = container->getComponent<engine::OverlayRect>()) r->size.x = W;
+    }
+    engine::Vec3 at = strip->localPosition();
+    strip->setLocalPosition({-W * float(page), at.y, at.z});
+    // A slide on its way to where the page was goes to where it is now.
+    if (runtime().tweens().running(*strip)) slideTo(page);
 }
 
 void LevelMenu::initView() {
@@ -43,10 +74,7 @@ void LevelMenu::initView() {
         engine::Log::error("LevelMenu: perpage must be at least 1; using 1");
         perpage = 1;
     }
-    GameObject* background = engine::require(gameObject().findChild("Background"), "Background");
-    auto* backgroundRect =
-        engine::require(background->getComponent<engine::OverlayRect>(), "Background rectangle");
-    const float W = backgroundRect->width();
+    const float W = pageWidth();
 
     GameObject* tmpl = engine::require(levelButton.get(), "levelButton");
     GameObject* first = engine::require(tmpl->parent(), "the first page container");
@@ -54,6 +82,7 @@ void LevelMenu::initView() {
 
     pages = (TOTALLEVELS + perpage - 1) / perpage - 1;
     gContainer = {first};
+    if (auto* r = first->getComponent<engine::OverlayRect>()) r->size.x = W;  // a page is W wide
     tmpl->setLocalScale({1, 1, 1});
     for (int k = 1; k * perpage < TOTALLEVELS; ++k) {
         GameObject* copy = world.clone(*first, strip);

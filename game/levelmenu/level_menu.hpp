@@ -1,7 +1,8 @@
 #pragma once
 // The level menu: every level as a numbered button on horizontally arranged pages. Levels up to
 // one past the highest level won are unlocked; the others show a lock. Page changes are slides
-// of the page strip; drags move the pages with the finger and releases settle on a page.
+// of the page strip; drags move the pages with the finger and releases settle on a page. On a
+// canvas that fits the screen, the pages are laid out anew whenever the window changes size.
 
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class LevelMenu : public engine::Component {
     void clickLevel(engine::GameObject* button);
 
   private:
+    float pageWidth() const;  // the width of the child "Background"
+    void layoutPages();
     void slideTo(int p);
     void goForward();
     void goBack();

@@ -2,8 +2,10 @@
 
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
+#include "engine/overlay/back_key.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/layout.hpp"
+#include "game/flow/banner_area.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"
 #include "game/levelmenu/level_menu.hpp"
@@ -14,34 +16,43 @@ namespace game {
 namespace ov = engine::overlay;
 
 namespace {
-constexpr float kCell = 124;
-constexpr float kSpacing = 18;
+
+// Canvas units (a 540 x 960 screen; the canvas fits any window). Five rows of three buttons sit
+// between the title bar and the bar of page controls, which stays above the banner's strip.
+constexpr float kCell = 112;
+constexpr float kSpacing = 14;
+constexpr float kPagesCentre = -24;  // the grid is 616 tall: 148 to 764 of 960
+constexpr float kBarHeight = 90;
+// The bottom bar's centre, over the banner's 7 % of the screen and a margin.
+constexpr engine::Vec2 kAboveBanner{0.5f, 1 - kBannerShare};
+constexpr float kBarCentre = -(kBarHeight / 2 + 10);
+
 }  // namespace
 
 void buildLevelsScene(engine::Runtime& rt) {
     const Localized localized(rt.device());
     auto& w = rt.world();
-    float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
 
-    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasNiveles"});
-    canvas->setLocalPosition({W / 2, H / 2, 0});
+    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasNiveles", .fitScreen = true});
     ov::image({.parent = canvas,
                .name = "Background",
-               .size = {W, H},
+               .stretch = {1, 1},
                .color = palette::kBackground,
                .picture = "levels_background"});
     ov::text({.parent = canvas,
               .name = "Title",
-              .center = {0, -H / 2 + 70},
-              .size = {W, 80},
+              .anchor = ov::kTop,
+              .center = {0, 64},
+              .size = {300, 80},
               .text = localized("Niveles", "Levels"),
               .fontSize = 54,
               .color = palette::kTitle});
 
+    // The page strip: the menu slides it and places the pages in it, a page's width apart.
     engine::GameObject* strip = w.createObject("mainContainer", canvas);
-    strip->setLocalPosition({0, 10, 0});
+    strip->setLocalPosition({0, kPagesCentre, 0});
     engine::GameObject* firstPage =
-        ov::rect({.parent = strip, .name = "Page", .size = {W, H * 0.72f}});
+        ov::rect({.parent = strip, .name = "Page", .size = {540, 5 * kCell + 4 * kSpacing}});
     auto* grid = firstPage->addComponent<engine::GridLayout>();
     grid->cellSize = {kCell, kCell};
     grid->spacing = {kSpacing, kSpacing};
@@ -53,7 +64,7 @@ void buildLevelsScene(engine::Runtime& rt) {
                                              .color = palette::kSecondary,
                                              .picture = "level_button"});
     ov::text(
-        {.parent = button, .name = "Text", .size = {kCell, kCell}, .text = "0", .fontSize = 52});
+        {.parent = button, .name = "Text", .size = {kCell, kCell}, .text = "0", .fontSize = 46});
     ov::image({.parent = button,
                .name = "lock",
                .size = {kCell * 0.55f, kCell * 0.55f},
@@ -63,31 +74,41 @@ void buildLevelsScene(engine::Runtime& rt) {
     auto* menu = canvas->addComponent<LevelMenu>();
     menu->levelButton = button;
     engine::Ref<LevelMenu> ref = menu;
+    // The back key leaves for the main menu, as the back button does, unless something over the
+    // menu takes it first.
+    canvas->addComponent<engine::BackKeyTarget>()->action = [ref] {
+        if (ref) ref->backToSplash();
+    };
 
-    float bottom = H / 2 - 80;
-    ov::button({.parent = canvas,
-                .name = "btnLeft",
-                .center = {-W / 2 + 70, bottom},
-                .size = {100, 90},
-                .color = palette::kPrimary,
-                .text = "<",
-                .fontSize = 48,
-                .onClick = [ref] {
-                    if (ref) ref->GoLeft();
-                }});
-    ov::button({.parent = canvas,
-                .name = "btnRight",
-                .center = {W / 2 - 70, bottom},
-                .size = {100, 90},
-                .color = palette::kPrimary,
-                .text = ">",
-                .fontSize = 48,
-                .onClick = [ref] {
-                    if (ref) ref->GoRight();
-                }});
+    // Page arrows under the pages on a portrait screen, beside them on a landscape one.
+    engine::GameObject* left = ov::button({.parent = canvas,
+                                           .name = "btnLeft",
+                                           .anchor = {0, kAboveBanner.y},
+                                           .center = {70, kBarCentre},
+                                           .size = {100, kBarHeight},
+                                           .color = palette::kPrimary,
+                                           .text = "<",
+                                           .fontSize = 48,
+                                           .onClick = [ref] {
+                                               if (ref) ref->GoLeft();
+                                           }});
+    ov::whenLandscape(left, ov::kLeft, {90, kPagesCentre});
+    engine::GameObject* right = ov::button({.parent = canvas,
+                                            .name = "btnRight",
+                                            .anchor = {1, kAboveBanner.y},
+                                            .center = {-70, kBarCentre},
+                                            .size = {100, kBarHeight},
+                                            .color = palette::kPrimary,
+                                            .text = ">",
+                                            .fontSize = 48,
+                                            .onClick = [ref] {
+                                                if (ref) ref->GoRight();
+                                            }});
+    ov::whenLandscape(right, ov::kRight, {-90, kPagesCentre});
     ov::button({.parent = canvas,
                 .name = "btnBack",
-                .center = {-W / 2 + 60, -H / 2 + 70},
+                .anchor = ov::kTopLeft,
+                .center = {60, 64},
                 .size = {90, 72},
                 .color = palette::kBackButton,
                 .text = "<",
@@ -97,8 +118,9 @@ void buildLevelsScene(engine::Runtime& rt) {
                 }});
     ov::button({.parent = canvas,
                 .name = "btnContinue",
-                .center = {0, bottom},
-                .size = {250, 90},
+                .anchor = kAboveBanner,
+                .center = {0, kBarCentre},
+                .size = {250, kBarHeight},
                 .color = palette::kSecondary,
                 .text = localized("Continuar", "Continue"),
                 .fontSize = 36,

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/store/resource_store.hpp"
 #include "game/maze/level_plan.hpp"
 
@@ -16,6 +17,8 @@ constexpr float kCornerSpeed = 2.2f;  // m/s when arriving at a turn
 constexpr float kBraking = 4.0f;      // m/s^2 the autopilot plans to brake with
 constexpr float kReach = 0.7f;        // m: a waypoint counts as reached
 constexpr float kGain = 0.45f;        // deflection per m/s of velocity error
+// Tilt mode pushes with the reading times the speed, the joystick with half of it.
+constexpr float kTiltPerDeflection = 0.5f;
 
 engine::Vec2 xz(const engine::Vec3& v) {
     return {v.x, v.z};
@@ -48,10 +51,9 @@ bool Autopilot::plan(PlayerInteraction& player) {
 }
 
 void Autopilot::steer(PlayerInteraction& player) {
-    engine::Joystick* stick = player.js.get();
     engine::Rigidbody* body = player.rb.get();
-    if (!stick || !body || waypoints_.empty() || player.reachedGoal()) {
-        if (stick) stick->release();
+    if (!body || waypoints_.empty() || player.reachedGoal()) {
+        command(player, {});
         return;
     }
     engine::Vec2 p = xz(player.gameObject().position());
@@ -69,8 +71,23 @@ void Autopilot::steer(PlayerInteraction& player) {
                                             : engine::Vec2{};
     engine::Vec2 v = xz(body->velocity());
     engine::Vec2 error = sub(desired, v);
-    stick->setDeflection(
-        {std::clamp(error.x * kGain, -1.0f, 1.0f), std::clamp(error.y * kGain, -1.0f, 1.0f)});
+    command(player,
+            {std::clamp(error.x * kGain, -1.0f, 1.0f), std::clamp(error.y * kGain, -1.0f, 1.0f)});
+}
+
+void Autopilot::command(PlayerInteraction& player, engine::Vec2 push) {
+    if (player.modoJuego != 0) {
+        if (engine::Joystick* stick = player.js.get()) stick->setDeflection(push);
+        return;
+    }
+    // Tilt: the same push through the phone's angle. A tilt of a (in g) pushes with a × speed,
+    // twice what the joystick's deflection a gives, so the phone leans half as far; the reading
+    // keeps its length of 1 g, the rest pointing into the screen.
+    float length = std::sqrt(push.x * push.x + push.y * push.y);
+    if (length > 1) push = {push.x / length, push.y / length};
+    engine::Vec2 a{push.x * kTiltPerDeflection, push.y * kTiltPerDeflection};
+    player.runtime().input().setAcceleration(
+        {a.x, a.y, -std::sqrt(std::max(0.0f, 1 - a.x * a.x - a.y * a.y))});
 }
 
 }  // namespace game

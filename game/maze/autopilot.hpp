@@ -1,6 +1,7 @@
 #pragma once
-// Steers the ball of a running level through the on-screen joystick, as a player's thumb would:
-// it reads where the ball is and how fast it rolls, and sets the joystick's deflection toward
+// Steers the ball of a running level in the level's control mode, as a player would: with the
+// on-screen joystick (the thumb's deflection) or, in tilt mode, by tilting the phone (the
+// accelerometer reading). It reads where the ball is and how fast it rolls, and pushes toward
 // the next point of the shortest path to the goal. It applies no force or position of its own.
 
 #include <vector>
@@ -19,6 +20,9 @@ class Autopilot {
     bool planned() const { return !waypoints_.empty(); }
 
   private:
+    // Gives the push (each axis -1..1, as a joystick's deflection) through the control in use.
+    void command(PlayerInteraction& player, engine::Vec2 push);
+
     std::vector<engine::Vec2> waypoints_;
     std::size_t next_ = 0;
 };

@@ -27,9 +27,17 @@ namespace {
 constexpr float kBallMass = 4;
 constexpr float kBallDrag = 0.6f;
 constexpr float kBallAngularDrag = 0.3f;
-constexpr float kCameraHeight = 13;
-constexpr float kCameraBehind = 7;
+// The follow camera, 17 m up and 5.5 m behind the ball, looks down at 71.6 degrees: its line of
+// sight to the ball's centre passes over a 1.5 m wall the ball leans on 2 m up, so the ball is
+// never hidden by the wall nearest the camera. Tipped down 70 degrees with a 74-degree field of
+// view, the ball sits near the middle of the picture, some 15 m of the way ahead show above it,
+// and on a portrait screen 7 m to each side (two and a half cells) at its depth.
+constexpr float kCameraHeight = 17;
+constexpr float kCameraBehind = 5.5f;
+constexpr float kCameraPitch = 70;
+constexpr float kCameraFieldOfView = 74;
 constexpr float kMapCameraHeight = 38;
+constexpr float kTopBarHeight = 96;  // canvas units
 
 engine::AudioSource* addSource(engine::GameObject* o, const char* clip, float volume,
                                bool loop = false, bool playOnAwake = false) {
@@ -46,15 +54,15 @@ engine::AudioSource* addSource(engine::GameObject* o, const char* clip, float vo
 void buildGameScene(engine::Runtime& rt) {
     const Localized localized(rt.device());
     auto& w = rt.world();
-    float W = float(rt.device().screenWidth()), H = float(rt.device().screenHeight());
 
     engine::GameObject* light = w.createObject("Directional Light");
     light->addComponent<engine::DirectionalLight>();
 
     engine::GameObject* camera = w.createObject("Main Camera");
     camera->setPosition({0, kCameraHeight, -kCameraBehind});
-    camera->setRotation(engine::Quat::fromEulerDegrees(58, 0, 0));
+    camera->setRotation(engine::Quat::fromEulerDegrees(kCameraPitch, 0, 0));
     auto* normal = camera->addComponent<engine::Camera>();
+    normal->fieldOfView = kCameraFieldOfView;
 
     engine::GameObject* mapCamera = w.createObject("Map Camera");
     mapCamera->setPosition({0, kMapCameraHeight, 0});
@@ -85,23 +93,37 @@ void buildGameScene(engine::Runtime& rt) {
     // Made before the overlay, whose buttons call it.
     auto* player = ball->addComponent<PlayerInteraction>();
 
-    // The overlay.
-    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasGame"});
+    // The overlay, in canvas units: a bar across the top with the back button, the level's
+    // title and the mode buttons, so the title never sits on the maze; the joystick under the
+    // ball on a portrait screen, in the bottom corner on a landscape one.
+    engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasGame", .fitScreen = true});
     engine::GameObject* sign = ov::image({.parent = canvas,
                                           .name = "imagenGanado",
-                                          .center = {W / 2, H * 0.4f},
+                                          .anchor = {0.5f, 0.4f},
                                           .size = {0, 0},
                                           .picture = "win"});
+    ov::image({.parent = canvas,
+               .name = "TopBar",
+               .anchor = ov::kTop,
+               .center = {0, kTopBarHeight / 2},
+               .size = {540, kTopBarHeight},
+               .stretch = {1, 0},
+               .color = palette::kBar});
     int level = rt.settings().getInt(keys::clevel, 1);
-    ov::text({.parent = canvas,
-              .name = "txtNivel",
-              .center = {W / 2, 128},
-              .size = {W * 0.5f, 50},
-              .text = localized("Nivel ", "Level ") + std::to_string(level),
-              .fontSize = 36});
+    // Between the back button and the mode buttons; centred on a wider screen.
+    engine::GameObject* title =
+        ov::text({.parent = canvas,
+                  .name = "txtNivel",
+                  .anchor = ov::kTopLeft,
+                  .center = {218, kTopBarHeight / 2},
+                  .size = {220, 60},
+                  .text = localized("Nivel ", "Level ") + std::to_string(level),
+                  .fontSize = 32});
+    ov::whenLandscape(title, ov::kTop, {0, kTopBarHeight / 2});
     ov::button({.parent = canvas,
                 .name = "btnVolver",
-                .center = {58, 48},
+                .anchor = ov::kTopLeft,
+                .center = {58, kTopBarHeight / 2},
                 .size = {84, 72},
                 .color = palette::kBackButton,
                 .text = "<",
@@ -110,24 +132,28 @@ void buildGameScene(engine::Runtime& rt) {
     engine::GameObject* btnJoystick =
         ov::button({.parent = canvas,
                     .name = "btnJoystick",
-                    .center = {W - 162, 52},
+                    .anchor = ov::kTopRight,
+                    .center = {-162, kTopBarHeight / 2},
                     .size = {84, 84},
                     .picture = "joystick_on",
                     .onClick = [player] { player->BotonJoyStick(); }});
     engine::GameObject* btnPhone =
         ov::button({.parent = canvas,
                     .name = "btnPhone",
-                    .center = {W - 62, 52},
+                    .anchor = ov::kTopRight,
+                    .center = {-62, kTopBarHeight / 2},
                     .size = {84, 84},
                     .picture = "phone_off",
                     .onClick = [player] { player->BotonAcelerometro(); }});
 
     engine::GameObject* stick = ov::image({.parent = canvas,
                                            .name = "Joystick",
-                                           .center = {W / 2, H - 190},
+                                           .anchor = ov::kBottom,
+                                           .center = {0, -190},
                                            .size = {230, 230},
                                            .color = {1, 1, 1, 0.85f},
                                            .picture = "joystick_base"});
+    ov::whenLandscape(stick, ov::kBottomLeft, {190, -170});
     auto* joystick = stick->addComponent<engine::Joystick>();
     ov::image({.parent = stick,
                .name = "Knob",

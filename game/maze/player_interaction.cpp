@@ -49,6 +49,9 @@ void PlayerInteraction::start() {
     engine::Log::info("Cargando nivel " + std::to_string(level));
 
     loadMaze();
+    // The follow camera starts where it follows from, behind the ball at its spawn, instead of
+    // sweeping in from wherever the scene put it: the level's first frame shows the way ahead.
+    if (engine::GameObject* camera = cam.get()) camera->setPosition(followPosition());
 
     nivelganado = false;
     width = height = 0;
@@ -109,6 +112,8 @@ engine::Routine PlayerInteraction::nextLevel() {
     co_await engine::waitSeconds(2);
     auto& rt = runtime();
     rt.settings().setInt(keys::clevel, level + 1);
+    // Saved at once, like the win itself: a phone may end the game without a word.
+    rt.settings().flush();
     rt.loadScene(scenes::Game);
 }
 
@@ -130,6 +135,13 @@ void PlayerInteraction::push() {
     rb->addForce(force);
 }
 
+Vec3 PlayerInteraction::followPosition() const {
+    Vec3 ball = gameObject().position();
+    engine::GameObject* camera = cam.get();
+    float height = posCamGame ? posCamGame->position().y : camera ? camera->position().y : 0;
+    return {ball.x, height, ball.z - distanceZ};
+}
+
 void PlayerInteraction::moveCameras() {
     engine::GameObject* camera = cam.get();
     if (!camera) return;
@@ -140,9 +152,7 @@ void PlayerInteraction::moveCameras() {
             camera->setPosition(Vec3::lerp(camera->position(), view->position(), 0.1f));
         return;
     }
-    float height = posCamGame ? posCamGame->position().y : camera->position().y;
-    Vec3 target{ball.x, height, ball.z - distanceZ};
-    camera->setPosition(Vec3::lerp(camera->position(), target, 0.1f));
+    camera->setPosition(Vec3::lerp(camera->position(), followPosition(), 0.1f));
     if (cameraMapa) {
         engine::GameObject& map = cameraMapa->gameObject();
         map.setPosition({ball.x, map.position().y, ball.z});
@@ -189,6 +199,9 @@ engine::Routine PlayerInteraction::winRoutine(float delay) {
     co_await engine::waitSeconds(delay);
     auto& settings = runtime().settings();
     if (settings.getInt(keys::LevelPassed, 0) < level) settings.setInt(keys::LevelPassed, level);
+    // A phone's system kills a game in the background without warning: a win is saved the
+    // moment it counts, not at the next normal exit.
+    settings.flush();
     nivelganado = true;
 }
 

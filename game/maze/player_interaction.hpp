@@ -74,6 +74,7 @@ class PlayerInteraction : public engine::Component {
     void showMode();
     void push();
     void moveCameras();
+    engine::Vec3 followPosition() const;  // where the follow camera goes behind the ball
     void winSequence(engine::GameObject& goal);
     engine::Routine shrink(engine::Vec3 endScale, float duration);
     engine::Routine winRoutine(float delay);

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
+#include "engine/store/settings_store.hpp"
 #include "platform/desktop/desktop_mixer.hpp"
 #include "platform/desktop/render/gl_api.hpp"
 
@@ -60,6 +62,17 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::Log::error(std::string("desktop: no display (") + SDL_GetError() +
                            "); run with --headless");
+        return nullptr;
+    }
+    // Without a display SDL falls back on drivers that show nothing: the game would run unseen,
+    // drawing on every core. Unless one of them was asked for by name, that is no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && !(asked && *asked) &&
+        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        engine::Log::error(std::string("desktop: no display (SDL found only its ") + driver +
+                           " driver); run with --headless");
+        SDL_Quit();
         return nullptr;
     }
     std::unique_ptr<DesktopPlatform> platform(new DesktopPlatform(options));
@@ -174,10 +187,8 @@ void DesktopPlatform::updateSizes() {
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     if (ww > 0 && wh > 0) viewport_.window = {float(ww), float(wh)};
     viewport_.drawable = {float(dw), float(dh)};
-    if (!attached_) applyWindowSize();
-}
-
-void DesktopPlatform::applyWindowSize() {
+    // The game sees the new size at once: canvases that fit the screen are laid out anew at the
+    // next update, in the middle of a scene too.
     device_.setScreenSize(int(viewport_.window.x), int(viewport_.window.y));
     viewport_.layout = viewport_.window;
 }
@@ -187,10 +198,6 @@ void DesktopPlatform::attach(engine::Runtime& rt) {
     if (attached_) detach(*attached_);
     updateSizes();
     attached_ = &rt;
-    // Each scene lays its overlay out for the screen size of its building, and the game reads
-    // that size as the screen's for the whole scene (a swipe compares touches with it): a new
-    // window size reaches the device only when the next scene is built.
-    rt.setSceneBuildHook([this] { applyWindowSize(); });
     sceneLoadedId_ =
         rt.subscribeSceneLoaded([this](const std::string&) { renderer_->scene().reset(); });
     rt.setDrawHook([this, &rt](double blend) { draw(rt, blend); });
@@ -199,7 +206,6 @@ void DesktopPlatform::attach(engine::Runtime& rt) {
 void DesktopPlatform::detach(engine::Runtime& rt) {
     if (attached_ != &rt) return;
     rt.setDrawHook(nullptr);
-    rt.setSceneBuildHook(nullptr);
     rt.unsubscribeSceneLoaded(sceneLoadedId_);
     attached_ = nullptr;
 }
@@ -208,6 +214,11 @@ void DesktopPlatform::draw(engine::Runtime& rt, double blend) {
     if (minimized_) return;
     const engine::Time& t = rt.time();
     renderer_->draw(rt.world(), {t.time, t.fixedTime, blend}, viewport_);
+}
+
+void DesktopPlatform::saveProgress(engine::Runtime& rt) {
+    // A window that is left may be closed, or its app killed, without another word.
+    rt.settings().flush();
 }
 
 void DesktopPlatform::pollEvents(engine::Runtime& rt) {
@@ -227,6 +238,7 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                         minimized_ = true;
                         pointers_.cancelAll(input);
+                        saveProgress(rt);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -238,6 +250,7 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
                         // Keys and buttons released elsewhere never tell this window.
                         pointers_.cancelAll(input);
                         heldKeys_.clear();
+                        saveProgress(rt);
                         break;
                     default:
                         break;
@@ -245,6 +258,7 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 pointers_.cancelAll(input);
+                saveProgress(rt);
                 break;
             case SDL_KEYUP:
                 heldKeys_.erase(e.key.keysym.scancode);
@@ -276,6 +290,7 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
 bool DesktopPlatform::step(engine::Runtime& rt, double seconds, Bitmap* capture) {
     attach(rt);
     pollEvents(rt);
+    if (options_.stopRequested && *options_.stopRequested) closed_ = true;
     if (closed_) return false;
 
     auto held = [&](SDL_Scancode a, SDL_Scancode b) {

@@ -15,9 +15,11 @@
 //
 // Each frame: SDL events become touches (mouse and touch screens), the tilt reading (keys,
 // stick, a gamepad's accelerometer) and the back key (Escape, Backspace, a gamepad's back
-// button); F11 toggles full screen; the runtime advances by the real time since the last frame
-// (at most kMaxFrameSeconds) and draws through its draw hook; the frame is shown.
+// button); F11 toggles full screen; the settings are saved when the window loses focus, is
+// minimised or the app goes to the background; the runtime advances by the real time since the last
+// frame (at most kMaxFrameSeconds) and draws through its draw hook; the frame is shown.
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -59,6 +61,8 @@ struct DesktopOptions {
     bool audio = true;     // false: a silent mixer, the audio device is left alone
     bool openUrls = true;  // false: addresses the game opens are only logged
     int multisample = 4;   // antialiasing samples; 0 for none
+    // Set (by a signal handler) to end the loop as closing the window does.
+    const volatile std::sig_atomic_t* stopRequested = nullptr;
 };
 
 class DesktopPlatform {
@@ -67,7 +71,8 @@ class DesktopPlatform {
     static constexpr double kPacedFrameSeconds = 1.0 / 60;  // the frame time when vsync fails
 
     // The window, its GL context and the audio; null after one log line when there is no
-    // display or no usable GL (run headless then). A missing audio device only means silence.
+    // display (SDL's offscreen and dummy drivers count as none unless SDL_VIDEODRIVER names
+    // them) or no usable GL: run headless then. A missing audio device only means silence.
     static std::unique_ptr<DesktopPlatform> create(const DesktopOptions& options);
     ~DesktopPlatform();
     DesktopPlatform(const DesktopPlatform&) = delete;
@@ -80,7 +85,8 @@ class DesktopPlatform {
     // the SDKs have on screen and hands the player's close button to them.
     engine::Platform services(engine::DeviceBridge& bridge, sdk::SimulatedSdks& sdks);
 
-    // The frame loop until the window closes (or `frames` frames, then the screenshot).
+    // The frame loop until the window closes, a stop is requested (or `frames` frames, then the
+    // screenshot).
     // Returns the process exit code: 0, or 1 when the screenshot could not be written.
     int run(engine::Runtime& runtime);
 
@@ -108,8 +114,8 @@ class DesktopPlatform {
     bool open();
     void attach(engine::Runtime& runtime);
     void pollEvents(engine::Runtime& runtime);
-    void updateSizes();
-    void applyWindowSize();  // the window's size becomes the screen's and the layout's
+    void saveProgress(engine::Runtime& runtime);
+    void updateSizes();  // the window's size becomes the screen's and the layout's
     void draw(engine::Runtime& runtime, double blend);
 
     DesktopOptions options_;

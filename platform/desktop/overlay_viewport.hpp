@@ -1,16 +1,17 @@
 #pragma once
-// Where the overlay sits in the window. Scenes lay their overlay out for the screen size the
-// device reported when they were built (the layout size); if the window changes size in the
-// middle of a scene, the layout is scaled uniformly to fit the window and centred, and pointer
-// positions are mapped back into layout pixels, so what is drawn and what is touched agree.
-// The drawable may have more pixels than the window (high-density screens).
+// Where the overlay sits in a drawing target. The overlay is laid out in screen pixels of the
+// layout size: in the window that is the window itself (the game lays its canvases out anew
+// when the window changes size), and the drawable may have more pixels than it (high-density
+// screens). A target of another size than the layout (an offscreen frame for a benchmark) gets
+// the layout scaled uniformly to fit and centred, and pointer positions are mapped back into
+// layout pixels, so what is drawn and what is touched agree.
 
 #include "engine/core/math.hpp"
 
 namespace desktop {
 
 struct OverlayViewport {
-    engine::Vec2 layout{540, 960};    // overlay pixels the scene was built for
+    engine::Vec2 layout{540, 960};    // the screen size the overlay is laid out for
     engine::Vec2 window{540, 960};    // the window, in window coordinates (pointer events)
     engine::Vec2 drawable{540, 960};  // the GL surface, in pixels
 

@@ -17,7 +17,8 @@ TEST(DesktopPlatform, NoDisplayOrNoGlGivesNoPlatformAndOneLine) {
         const char* line;
     } cases[] = {
         {"x11", "no display"},          // X, but nowhere to connect
-        {"dummy", "no usable OpenGL"},  // a video driver without GL
+        {"dummy", "no usable OpenGL"},  // a video driver without GL, asked for
+        {"", "no display"},             // SDL's choice: an offscreen driver shows nothing
     };
     for (const Case& c : cases) {
         setenv("SDL_VIDEODRIVER", c.driver, 1);

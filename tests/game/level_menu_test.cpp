@@ -145,6 +145,31 @@ TEST_F(LevelMenuTest, ALockedButtonDoesNothing) {
     EXPECT_EQ(h.setting(game::keys::clevel), -999);
 }
 
+// The window changes shape while the menu is open, in the middle of a slide too: the pages are
+// laid out anew a page's width apart, the page on show stays on show, centred, and its buttons
+// are touched where they are.
+TEST_F(LevelMenuTest, AResizedWindowKeepsThePageOnShowAndItsButtonsTouchable) {
+    open(20);
+    ASSERT_EQ(menu->page, 1);
+    menu->GoRight();
+    h.step(3);  // sliding to page 2
+    h.device().setScreenSize(1920, 1080);
+    h.step();
+    settle();
+    EXPECT_EQ(menu->page, 2);
+    EXPECT_NEAR(pageX(2), 960, 0.5f);
+    EXPECT_NEAR(pageX(3) - pageX(2), 1920, 0.5f) << "a page's width apart";
+    EXPECT_TRUE(menu->canmove);
+    menu->GoLeft();
+    settle();
+    EXPECT_NEAR(pageX(1), 960, 0.5f);
+    h.device().setScreenSize(409, 728);
+    h.step();
+    EXPECT_NEAR(pageX(1), 204.5f, 0.5f);
+    h.tapObject("level21");
+    EXPECT_EQ(h.setting(game::keys::clevel), 21);
+}
+
 TEST_F(LevelMenuTest, ContinuePlaysTheHighestLevelWonAndNeverLevelZero) {
     for (auto [passed, stored] : {std::pair{12, 12}, {0, 1}, {105, 105}}) {
         open(passed);

@@ -3,6 +3,7 @@
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/store/settings_store.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/maze/audio_fade_out.hpp"
 #include "game/maze/player_interaction.hpp"
@@ -42,6 +43,10 @@ TEST_F(MazePlay, AFreshStartPlaysLevelOneWithTheJoystickFromTheSpawnPoint) {
     EXPECT_EQ(player->btnPhone->picture, "phone_off");
     engine::GameObject* spawn = player->laberinto()->findChild("Spawn");
     EXPECT_LT((ball->position() - spawn->position()).length(), 0.2f);
+    // The follow camera starts behind the ball, not at the scene's origin.
+    engine::Vec3 camera = h.find("Main Camera")->position();
+    EXPECT_NEAR(camera.x, ball->position().x, 0.05f);
+    EXPECT_NEAR(camera.z, ball->position().z - player->distanceZ, 0.05f);
     EXPECT_EQ(player->posFinCam.get(), star()->child(0));
     EXPECT_TRUE(h.mixer().playCount("music") == 1);
 }
@@ -131,6 +136,21 @@ TEST_F(MazePlay, TheWinSequenceRunsToTheNextLevel) {
     h.step(3);
     player = h.world().findComponent<game::PlayerInteraction>();
     EXPECT_EQ(player->level, 4);
+}
+
+// The system may kill the game at any moment after a win (a phone in the background): what the
+// win stored is on disk as soon as it counts, and so is the next level's number.
+TEST_F(MazePlay, AWinAndTheNextLevelAreOnDiskAtOnce) {
+    start(3);
+    auto onDisk = [&](const char* key) {
+        return engine::SettingsStore(h.rt().settings().file()).getInt(key, -1);
+    };
+    rollIntoGoal();
+    ASSERT_TRUE(h.stepUntil([&] { return player->nivelganado; }, 120));
+    EXPECT_EQ(onDisk(game::keys::LevelPassed), 3);
+    ASSERT_TRUE(h.stepUntil([&] { return h.setting(game::keys::clevel) == 4; }, 600));
+    EXPECT_EQ(onDisk(game::keys::clevel), 4);
+    EXPECT_FALSE(h.rt().settings().dirty());
 }
 
 TEST_F(MazePlay, ReplayingALowerLevelNeverLowersProgress) {

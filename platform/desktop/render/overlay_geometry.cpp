@@ -140,7 +140,9 @@ void OverlayGeometry::addText(const engine::GameObject& o, Vec2 offset, float al
     engine::Vec3 scale = o.lossyScale();
     float px = text->fontSize * std::abs(scale.y);
     if (px < 1) return;
-    int slot = (fonts_.bold && fonts_.bold->valid() && px >= fonts_.boldFrom) ? 1 : 0;
+    // The weight goes with the text's own size, not the screen's scale: a label looks the same
+    // in every window.
+    int slot = (fonts_.bold && fonts_.bold->valid() && text->fontSize >= fonts_.boldFrom) ? 1 : 0;
     const Font* font = slot == 1 ? fonts_.bold : fonts_.regular;
     if (!font || !font->valid()) return;
 

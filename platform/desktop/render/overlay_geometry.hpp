@@ -48,7 +48,7 @@ struct UiBatch {
 
 struct OverlayFonts {
     const Font* regular = nullptr;
-    const Font* bold = nullptr;  // used from boldFrom pixels up
+    const Font* bold = nullptr;  // used for texts of boldFrom units and more
     GlyphAtlas* atlas = nullptr;
     float boldFrom = 30;
 };

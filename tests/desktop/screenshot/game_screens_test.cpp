@@ -1,46 +1,19 @@
 // The game's own scenes in the window: what a player sees first, in a level and in the level
 // menu, checked where each thing must be.
 
-#include "engine/core/game_object.hpp"
-#include "engine/overlay/rect.hpp"
+#include <SDL.h>
+
+#include <cmath>
+
 #include "engine/overlay/widgets.hpp"
 #include "engine/render/render.hpp"
 #include "engine/store/settings_store.hpp"
-#include "game/flow/scenes.hpp"
+#include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
-#include "tests/desktop/screenshot/screenshot_fixture.hpp"
-#include "tests/support/temp_folder.hpp"
+#include "tests/desktop/screenshot/game_screens_fixture.hpp"
 
 namespace desktop_test {
 namespace {
-
-class GameScreens : public Screenshot {
-  protected:
-    void SetUp() override {
-        Screenshot::SetUp();
-        if (IsSkipped()) return;
-        desktop::DesktopOptions o = options();
-        o.locale = "es_ES";
-        start(o, data_.path());
-        if (!rt_) return;
-        game::registerScenes(*rt_);
-        rt_->loadSceneNow(game::scenes::First);
-    }
-    bool reach(const char* scene, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames && rt_->activeScene() != scene; ++i) frames(1);
-        return rt_->activeScene() == scene;
-    }
-    // The centre and size of a named overlay object as laid out now.
-    engine::OverlayRect& rect(const char* name) {
-        engine::GameObject* o = rt_->world().find(name);
-        EXPECT_NE(o, nullptr) << name;
-        static engine::OverlayRect none;
-        auto* r = o ? o->getComponent<engine::OverlayRect>() : nullptr;
-        return r ? *r : none;
-    }
-
-    testing_support::TempFolder data_;
-};
 
 TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
     ASSERT_TRUE(reach(game::scenes::Splash));
@@ -95,6 +68,74 @@ TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
             golden += body.r > 0.75f && body.g > 0.45f && body.b < 0.35f;
         }
     EXPECT_GT(golden, 0);
+}
+
+// The follow camera at the start of level 2, in every window: the ball and the goal (two cells to
+// its right, past a wall) are in view and clear of the controls; the ball pressed against the
+// near wall still shows over it; the level's title sits on the opaque top bar, off the maze.
+TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
+    ASSERT_TRUE(reach(game::scenes::Splash));
+    rt_->settings().setInt(game::keys::clevel, 2);
+    rt_->loadScene(game::scenes::Game);
+    ASSERT_TRUE(reach(game::scenes::Game));
+    frames(2);
+    engine::GameObject* ball = rt_->world().find("Ball");
+    engine::GameObject* cam = rt_->world().find("Main Camera");
+    engine::GameObject* goal = rt_->world().findWithTag("star");
+    ASSERT_TRUE(ball && cam && goal);
+    const float fieldOfView = cam->getComponent<engine::Camera>()->fieldOfView;
+    const engine::Vec3 spawn = ball->position();
+    // The level's near wall runs along z = 0, half a metre thick.
+    const engine::Vec3 againstNearWall{spawn.x, spawn.y, 0.25f + 0.5f};
+
+    for (const WindowSize& size : kWindowSizes) {
+        const std::string at = sizeName(size);
+        const engine::Vec2 screen{float(size.width), float(size.height)};
+        SDL_SetWindowSize(platform_->window(), size.width, size.height);
+        auto where = [&](const engine::Vec3& p) {
+            return projectThrough(cam->position(), cam->rotation(), fieldOfView, screen, p);
+        };
+        auto clear = [&](engine::Vec2 p, const char* what) {
+            EXPECT_TRUE(p.x > 0 && p.y > 0 && p.x < screen.x && p.y < screen.y)
+                << what << " out of the window at " << at;
+            for (const char* control :
+                 {"TopBar", "btnVolver", "txtNivel", "btnJoystick", "btnPhone", "Joystick"}) {
+                engine::OverlayRect& r = rect(control);
+                engine::Vec2 c = r.screenCenter(), s = r.screenSize();
+                EXPECT_FALSE(std::abs(p.x - c.x) < s.x / 2 && std::abs(p.y - c.y) < s.y / 2)
+                    << what << " under " << control << " at " << at;
+            }
+        };
+        auto red = [](Rgb c) { return c.r > 0.45f && c.r > 2 * c.g && c.r > 2 * c.b; };
+
+        ball->setPosition(spawn);
+        Bitmap start = frames(60, "start_" + at);  // the camera settles behind the ball
+        engine::Vec2 b = where(ball->position()), g = where(goal->position());
+        clear(b, "the ball");
+        clear(g, "the goal");
+        EXPECT_TRUE(red(colorAt(start, b))) << "the ball at " << at;
+        Rgb star = colorAt(start, g);
+        EXPECT_GT(star.r, 0.8f) << "the goal at " << at;
+        EXPECT_GT(star.g, 0.6f) << "the goal at " << at;
+        EXPECT_LT(star.b, star.g * 0.75f) << "the goal at " << at;
+
+        // The title is on the bar, and the bar hides the maze under it.
+        engine::OverlayRect& title = rect("txtNivel");
+        engine::OverlayRect& bar = rect("TopBar");
+        EXPECT_LE(title.screenSize().y, bar.screenSize().y) << at;
+        EXPECT_NEAR(title.screenCenter().y, bar.screenCenter().y, 1) << at;
+        Rgb plain = colorAt(
+            start, {title.screenCenter().x - title.screenSize().x / 2 + 4, bar.screenCenter().y});
+        EXPECT_NEAR(plain.r, game::palette::kBar.r, 0.04f) << at;
+        EXPECT_NEAR(plain.g, game::palette::kBar.g, 0.04f) << at;
+        EXPECT_NEAR(plain.b, game::palette::kBar.b, 0.04f) << at;
+
+        ball->setPosition(againstNearWall);
+        Bitmap wall = frames(60, "near_wall_" + at);
+        engine::Vec2 w = where(ball->position());
+        clear(w, "the ball at the near wall");
+        EXPECT_TRUE(red(colorAt(wall, w))) << "the ball at the near wall at " << at;
+    }
 }
 
 }  // namespace

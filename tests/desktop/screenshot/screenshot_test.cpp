@@ -9,9 +9,11 @@
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/store/resource_store.hpp"
+#include "engine/store/settings_store.hpp"
 #include "tests/desktop/screenshot/screenshot_fixture.hpp"
 #include "tests/desktop/screenshot/test_scene.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/temp_folder.hpp"
 #include "tools/mazegen/maze_generator.hpp"
 
 namespace desktop_test {
@@ -105,28 +107,56 @@ TEST_F(Screenshot, AMissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
     EXPECT_LT(outside.r, 0.2f);
 }
 
-TEST_F(Screenshot, TheOverlayKeepsItsLayoutWhenTheWindowChangesSize) {
-    open(TestScene::build);
+SDL_Event mouseEvent(Uint32 type, engine::Vec2 at);
+
+// A canvas that fits the screen is laid out anew in the frame the window changes size, in the
+// middle of its scene: a control anchored to a corner stays in that corner at the new scale, is
+// drawn there and is clicked there; a canvas in plain pixels stays where it was.
+TEST_F(Screenshot, TheOverlayIsLaidOutAnewWhenTheWindowChangesSize) {
+    namespace ov = engine::overlay;
+    int clicks = 0;
+    open([&clicks](engine::Runtime& rt) {
+        TestScene::build(rt);  // its canvas is in plain pixels
+        engine::GameObject* c = ov::canvas(rt.world(), {.name = "Fitted", .fitScreen = true});
+        ov::button({.parent = c,
+                    .name = "Corner",
+                    .anchor = ov::kBottomRight,
+                    .center = {-80, -60},
+                    .size = {120, 80},
+                    .color = {0.1f, 0.8f, 0.3f, 1},
+                    .onClick = [&clicks] { ++clicks; }});
+    });
     frames(2);
-    SDL_SetWindowSize(platform_->window(), 1080, 960);
-    Bitmap shot = frames(3);
-    ASSERT_EQ(shot.width, 1080);
-    // The game goes on seeing the screen this scene was built for (touches are mapped into it).
-    EXPECT_EQ(platform_->device().screenWidth(), 540);
-    // This one is centred: its button moved right by the half of the new width it gained.
-    Rgb button = colorAt(shot, plus(TestScene::kButtonCenter, {270 - 120, 0}));
-    EXPECT_NEAR(button.r, TestScene::kButtonColor.r, 0.03f);
-    EXPECT_NEAR(button.g, TestScene::kButtonColor.g, 0.03f);
-    // And a click there lands on it.
-    engine::Vec2 layout = platform_->viewport().toLayout({540, 860});
-    EXPECT_NEAR(layout.x, TestScene::kButtonCenter.x, 0.5f);
-    EXPECT_NEAR(layout.y, TestScene::kButtonCenter.y, 0.5f);
-    // The next scene is built for the new size, and a point maps onto itself again.
-    rt_->loadSceneNow("Scene");
-    EXPECT_EQ(platform_->device().screenWidth(), 1080);
-    layout = platform_->viewport().toLayout({540, 860});
-    EXPECT_NEAR(layout.x, 540, 0.5f);
-    EXPECT_NEAR(layout.y, 860, 0.5f);
+    struct Case {
+        int width, height;
+        float scale;
+    } cases[] = {{1080, 960, 1}, {270, 480, 0.5f}, {960, 540, 0.5625f}, {540, 960, 1}};
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(platform_->window(), c.width, c.height);
+        Bitmap shot = frames(1, std::to_string(c.width) + "x" + std::to_string(c.height));
+        ASSERT_EQ(shot.width, c.width);
+        EXPECT_EQ(platform_->device().screenWidth(), c.width);
+        engine::Vec2 corner{c.width - 80 * c.scale, c.height - 60 * c.scale};
+        auto* rect = rt_->world().find("Corner")->getComponent<engine::OverlayRect>();
+        EXPECT_NEAR(rect->screenCenter().x, corner.x, 0.5f) << c.width;
+        EXPECT_NEAR(rect->screenCenter().y, corner.y, 0.5f) << c.width;
+        EXPECT_NEAR(rect->screenSize().x, 120 * c.scale, 0.5f) << c.width;
+        Rgb green = colorAt(shot, plus(corner, {-40 * c.scale, 0}));
+        EXPECT_GT(green.g, 0.7f) << c.width;
+        EXPECT_LT(green.r, 0.2f) << c.width;
+
+        int before = clicks;
+        SDL_Event down = mouseEvent(SDL_MOUSEBUTTONDOWN, corner);
+        SDL_PushEvent(&down);
+        frames(1);
+        SDL_Event up = mouseEvent(SDL_MOUSEBUTTONUP, corner);
+        SDL_PushEvent(&up);
+        frames(1);
+        EXPECT_EQ(clicks, before + 1) << c.width;
+    }
+    // The canvas in pixels kept its place: its button is where it was built.
+    auto* play = rt_->world().find("Play")->getComponent<engine::OverlayRect>();
+    EXPECT_EQ(play->screenCenter(), TestScene::kButtonCenter);
 }
 
 SDL_Event keyEvent(Uint32 type, SDL_Scancode key) {
@@ -144,6 +174,19 @@ SDL_Event mouseEvent(Uint32 type, engine::Vec2 at) {
     e.button.x = int(at.x);
     e.button.y = int(at.y);
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event appEvent(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
     return e;
 }
 
@@ -192,6 +235,34 @@ TEST_F(Screenshot, WindowInputReachesTheGame) {
         SDL_PushEvent(&lift);
         frames(1);
         EXPECT_FALSE(rt_->input().backKeyDown());
+    }
+}
+
+// A window that is left may never come back (its app killed in the background, the session
+// ended): what the game wrote is saved the moment it loses focus, is minimised or goes to the
+// background.
+TEST_F(Screenshot, LeavingTheWindowSavesTheSettings) {
+    testing_support::TempFolder data;
+    start(options(), data.path());
+    rt_->registerScene("Scene", TestScene::build);
+    rt_->loadSceneNow("Scene");
+    frames(1);
+    struct Case {
+        const char* what;
+        SDL_Event event;
+    } cases[] = {
+        {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+        {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED)},
+        {"background", appEvent(SDL_APP_WILLENTERBACKGROUND)},
+    };
+    int value = 0;
+    for (Case& c : cases) {
+        rt_->settings().setInt("LevelPassed", ++value);
+        SDL_PushEvent(&c.event);
+        frames(1);
+        EXPECT_FALSE(rt_->settings().dirty()) << c.what;
+        EXPECT_EQ(engine::SettingsStore(rt_->settings().file()).getInt("LevelPassed"), value)
+            << c.what;
     }
 }
 
