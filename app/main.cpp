@@ -25,6 +25,7 @@
 #include "platform/headless/fixed_clock.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/headless/script.hpp"
+#include "platform/sdk/ad_views.hpp"
 #ifdef MAZE_HAVE_DESKTOP
 #include "platform/desktop/desktop_platform.hpp"
 #include "platform/sdk/locale_device_bridge.hpp"
@@ -90,6 +91,7 @@ int runHeadless(const app::Options& o, const std::filesystem::path& dataDir,
         script.emplace(std::move(parsed.steps), std::move(commands));
     }
     engine::Runtime rt(platform.services(), {dataDir, assetsDir});
+    sdk::AdViews::attach(rt, platform.sdks().screen(), platform.sdks().clock());
     boot(rt, o, adServer);
     if (o.analyticsCover > 0) platform.sdks().analytics().coverGame(o.analyticsCover);
 
@@ -172,6 +174,7 @@ int main(int argc, char** argv) {
                                      .settings = o.sdk,
                                      .analytics = analyticsConfig(adServer)});
             engine::Runtime rt(platform->services(bridge, sdks), {dataDir, assetsDir});
+            sdk::AdViews::attach(rt, sdks.screen(), sdks.clock());
             boot(rt, o, adServer);
             if (o.analyticsCover > 0) sdks.analytics().coverGame(o.analyticsCover);
             int exitCode = platform->run(rt);

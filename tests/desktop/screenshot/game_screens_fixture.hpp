@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/overlay/rect.hpp"
 #include "game/flow/scenes.hpp"
+#include "platform/sdk/ad_views.hpp"
 #include "tests/desktop/screenshot/screenshot_fixture.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -33,6 +34,7 @@ class GameScreens : public Screenshot {
         o.locale = "es_ES";
         start(o, data_.path());
         if (!rt_) return;
+        sdk::AdViews::attach(*rt_, sdks_->screen(), sdks_->clock());
         game::registerScenes(*rt_);
         rt_->loadSceneNow(game::scenes::First);
     }

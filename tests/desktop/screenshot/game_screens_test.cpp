@@ -10,6 +10,7 @@
 #include "engine/store/settings_store.hpp"
 #include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "platform/sdk/ad_screen.hpp"
 #include "tests/desktop/screenshot/game_screens_fixture.hpp"
 
 namespace desktop_test {
@@ -68,6 +69,50 @@ TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
             golden += body.r > 0.75f && body.g > 0.45f && body.b < 0.35f;
         }
     EXPECT_GT(golden, 0);
+}
+
+// What the simulated SDKs put over the game: a test banner along the bottom of the level menu,
+// and a test interstitial over everything until it is closed.
+TEST_F(GameScreens, TheLevelMenuCarriesTheTestBannerAndAnInterstitialOverIt) {
+    ASSERT_TRUE(reach(game::scenes::Splash));
+    rt_->loadScene(game::scenes::Levels);
+    ASSERT_TRUE(reach(game::scenes::Levels));
+    sdk::AdScreen& screen = sdks_->screen();
+    screen.showBanner("admob", "ca-app-pub-3940256099942544/6300978111");
+    Bitmap withBanner = frames(10, "banner");
+    engine::OverlayRect& banner = rect("Banner_admob");
+    // 320 x 50 at the bottom centre, light, with the "Test Ad" label in ink.
+    EXPECT_NEAR(banner.screenCenter().x, 270, 2);
+    EXPECT_NEAR(banner.screenCenter().y, 960 - 25, 2);
+    EXPECT_NEAR(banner.screenSize().x, 320, 2);
+    Rgb paper = colorAt(withBanner, plus(banner.screenCenter(), {-150, -20}));
+    EXPECT_GT(paper.r + paper.g + paper.b, 2.7f);
+    EXPECT_GT(inkIn(withBanner, banner.screenCenter(), {300, 40}).count, 100);
+
+    sdk::AdScreen::FullScreen ad;
+    ad.network = "admob";
+    ad.kind = "interstitial";
+    bool closed = false;
+    screen.open(ad, [&closed](bool) { closed = true; });
+    Bitmap withInter = frames(10, "interstitial");
+    // The backdrop covers the level menu and its banner; the card and its close button are up.
+    Rgb covered = colorAt(withInter, plus(banner.screenCenter(), {-150, -20}));
+    EXPECT_LT(covered.r + covered.g + covered.b, 0.6f);
+    Rgb card = colorAt(withInter, plus(rect("Card").screenCenter(), {0, -280}));
+    EXPECT_GT(card.r + card.g + card.b, 2.7f);
+    engine::OverlayRect& close = rect("btnCloseAd");
+    EXPECT_GT(close.screenCenter().x, 420);
+    EXPECT_LT(close.screenCenter().y, 120);
+    // The player closes it with the close button; the level menu is back, banner and all.
+    SDL_Event down = mouseEvent(SDL_MOUSEBUTTONDOWN, close.screenCenter());
+    SDL_PushEvent(&down);
+    frames(1);
+    SDL_Event up = mouseEvent(SDL_MOUSEBUTTONUP, close.screenCenter());
+    SDL_PushEvent(&up);
+    frames(3);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(rt_->world().find("FullScreenAd"), nullptr);
+    EXPECT_NE(rt_->world().find("Banner_admob"), nullptr);
 }
 
 // The follow camera at the start of level 2, in every window: the ball and the goal (two cells to

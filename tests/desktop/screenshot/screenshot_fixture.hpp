@@ -2,6 +2,7 @@
 // What the screenshot tests share: a window and a runtime under the virtual display, frames
 // read back as pictures, and ways to look at pixels.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +26,17 @@ struct Rgb {
 };
 
 // The mean colour of the 5x5 pixels around a point.
+// A left mouse button going down or up at a window pixel.
+inline SDL_Event mouseEvent(Uint32 type, engine::Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(at.x);
+    e.button.y = int(at.y);
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
 inline Rgb colorAt(const Bitmap& image, engine::Vec2 p) {
     Rgb sum{0, 0, 0};
     int n = 0;

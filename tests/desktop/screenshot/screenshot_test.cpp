@@ -107,8 +107,6 @@ TEST_F(Screenshot, AMissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
     EXPECT_LT(outside.r, 0.2f);
 }
 
-SDL_Event mouseEvent(Uint32 type, engine::Vec2 at);
-
 // A canvas that fits the screen is laid out anew in the frame the window changes size, in the
 // middle of its scene: a control anchored to a corner stays in that corner at the new scale, is
 // drawn there and is clicked there; a canvas in plain pixels stays where it was.
@@ -164,16 +162,6 @@ SDL_Event keyEvent(Uint32 type, SDL_Scancode key) {
     e.type = type;
     e.key.keysym.scancode = key;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
-
-SDL_Event mouseEvent(Uint32 type, engine::Vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = int(at.x);
-    e.button.y = int(at.y);
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     return e;
 }
 
