@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/store/settings_store.hpp"
+#include "engine/store/settings_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto values = engine::SettingsStore::parse(text);
-    if (!values) return 0;
-    auto again = engine::SettingsStore::parse(engine::SettingsStore::serialize(*values));
-    if (!again || *again != *values) std::abort();
+    engine::SettingsText first = engine::readSettingsText(text);
+    if (first.laterVersion) return 0;
+    engine::SettingsText again = engine::readSettingsText(engine::writeSettingsText(first.values));
+    if (!again.skipped.empty() || again.values != first.values) std::abort();
     return 0;
 }
