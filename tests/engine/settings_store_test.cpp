@@ -275,7 +275,8 @@ TEST_P(SettingsPaths, ReadWhatCanBeReadAndLeaveAloneWhatCannot) {
     SettingsStore again(file);
     EXPECT_EQ(again.getInt("clevel", 0), 9);
     for (const auto& [key, value] : c.values) {
-        if (key != "clevel") EXPECT_EQ(again.getInt(key, -99), value) << key;
+        if (key == "clevel") continue;
+        EXPECT_EQ(again.getInt(key, -99), value) << key;
     }
     EXPECT_EQ(LogCapture::entries().size(), 0u) << "the rewritten file reads whole";
 }
