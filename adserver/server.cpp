@@ -158,10 +158,10 @@ struct Server::Impl {
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     int boundPort = 0;
+    std::string pageBase;  // the checked public base address; empty: our origin
 
     // Whether start() serves https: a certificate is given (it refuses one without a key).
     bool tls() const { return !options.certFile.empty(); }
-    std::string pageBase;  // empty: our origin
     SiteAddress address() const {
         SiteAddress site{tls() ? "https" : "http", options.host, boundPort, pageBase};
         if (site.pageBase.empty()) site.pageBase = site.origin();
