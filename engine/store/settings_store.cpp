@@ -93,7 +93,7 @@ void SettingsStore::load() {
     values_ = std::move(parsed.values);
     if (parsed.skipped.empty()) return;
 
-    for (const std::string& why : parsed.skipped) Log::warning(name + ": skipped " + why);
+    for (const std::string& why : parsed.skipped) Log::warning(name + ": " + why);
     // The file as it was stays beside the repaired one the next flush writes, for whoever wants
     // to recover the skipped lines by hand.
     fs::path prefix = file_;
