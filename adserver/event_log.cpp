@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
-#include "adserver/query_values.hpp"
+#include "adserver/terminal_text.hpp"
 
 namespace adserver {
+
+engine::Result<bool> campaignReportable(Database& db, std::string_view campanya) {
+    if (campanya == kDefaultPageCampaign) return engine::Result<bool>::success(true);
+    Statement st = db.prepare("SELECT 1 FROM campanyas WHERE id = ?1;");
+    st.bind(1, campanya);
+    const bool found = st.step();
+    if (!st.ok()) return engine::Result<bool>::failure(st.error());
+    return engine::Result<bool>::success(found);
+}
 
 Status recordEvent(Database& db, const TrackingEvent& e) {
     Statement st = db.prepare(
@@ -48,37 +57,28 @@ engine::Result<std::vector<CampaignTally>> tallyByCampaign(Database& db) {
     return Tally::success(std::move(out));
 }
 
-namespace {
-
-// Columns line up by characters, not bytes ("Carreras Mini en español").
-std::size_t columns(const std::string& s) {
-    std::size_t n = 0;
-    for (char c : s) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    }
-    return n;
-}
-
-}  // namespace
-
 engine::Result<std::string> report(Database& db) {
     auto tally = tallyByCampaign(db);
     if (!tally.ok()) return engine::Result<std::string>::failure(tally.error());
     std::vector<CampaignTally>& rows = tally.value();
-    // Campaign ids in the events came from clients: keep control characters out of the terminal.
-    for (auto& r : rows) r.campanya = printable(std::move(r.campanya));
-    std::size_t idWidth = columns("campaign");
-    std::size_t nameWidth = columns("name");
+    // Ids reached the events from clients, names the catalogue from its operator: neither may
+    // act on the terminal.
+    for (auto& r : rows) {
+        r.campanya = terminalSafe(r.campanya);
+        r.nombre = terminalSafe(r.nombre);
+    }
+    std::size_t idWidth = terminalColumns("campaign");
+    std::size_t nameWidth = terminalColumns("name");
     std::int64_t impressions = 0;
     std::int64_t clicks = 0;
     for (const auto& r : rows) {
-        idWidth = std::max(idWidth, columns(r.campanya));
-        nameWidth = std::max(nameWidth, columns(r.nombre));
+        idWidth = std::max(idWidth, terminalColumns(r.campanya));
+        nameWidth = std::max(nameWidth, terminalColumns(r.nombre));
         impressions += r.impresiones;
         clicks += r.clicks;
     }
     auto pad = [](std::string s, std::size_t width) {
-        const std::size_t n = columns(s);
+        const std::size_t n = terminalColumns(s);
         if (n < width) s.append(width - n, ' ');
         return s;
     };

@@ -17,6 +17,9 @@ namespace adserver {
 
 inline constexpr std::string_view kImpressionEvent = "impresion";
 inline constexpr std::string_view kClickEvent = "click";
+// The campaign the default pages report, which stand in when no campaign of the catalogue is
+// shown.
+inline constexpr std::string_view kDefaultPageCampaign = "CampanyaPorDefecto";
 
 struct TrackingEvent {
     std::int64_t receivedMs = 0;  // milliseconds since 1970-01-01 UTC
@@ -33,6 +36,10 @@ struct TrackingEvent {
     std::string idDispositivo;
 };
 
+// Whether pages may report events for `campanya`: a campaign of the catalogue, or the default
+// pages' one. Events for any other id are refused, never stored.
+engine::Result<bool> campaignReportable(Database& db, std::string_view campanya);
+
 // Stores one event.
 Status recordEvent(Database& db, const TrackingEvent& event);
 
@@ -47,7 +54,8 @@ struct CampaignTally {
 // campaign id that pages reported, ordered by campaign id.
 engine::Result<std::vector<CampaignTally>> tallyByCampaign(Database& db);
 
-// The tally as a table for people, one campaign a line and a total line.
+// The tally as a table for a terminal, one campaign a line and a total line. Ids and names are
+// made safe for the terminal and the columns line up by what it shows (terminal_text.hpp).
 engine::Result<std::string> report(Database& db);
 
 }  // namespace adserver

@@ -3,7 +3,10 @@
 //   maze-adserver --db FILE [--port N] [--host ADDR] [--static DIR] [--seed FILE]
 //                 [--cert FILE --key FILE] [--public-url URL]
 //       Serves until SIGINT or SIGTERM. Port 0 (the default) picks a free port; the first line on
-//       standard output is "listening on URL" either way, for scripts that start it.
+//       standard output is "listening on URL" either way, for scripts that start it. Page
+//       addresses in campaign documents start with --public-url (the address clients reach the
+//       server at), else with the address it listens on; a --host that listens on every address
+//       (0.0.0.0, ::) needs --public-url.
 //   maze-adserver --db FILE --report
 //       Prints impressions and clicks per campaign.
 //

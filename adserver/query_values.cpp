@@ -67,14 +67,6 @@ std::optional<std::int64_t> parseAppId(std::string_view text) {
     return value;
 }
 
-std::string printable(std::string text) {
-    for (char& c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) c = '?';
-    }
-    return text;
-}
-
 std::string upperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -95,17 +87,6 @@ bool isEventName(std::string_view text) {
     if (text.empty() || text.size() > 32) return false;
     for (char c : text) {
         if (!((c >= 'a' && c <= 'z') || c == '_')) return false;
-    }
-    return true;
-}
-
-bool isPlainHost(std::string_view text) {
-    if (text.empty() || text.size() > 255) return false;
-    for (char c : text) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':' || c == '[' ||
-                        c == ']';
-        if (!ok) return false;
     }
     return true;
 }

@@ -25,17 +25,10 @@ std::string percentDecode(std::string_view text);
 // A decimal app id (optional "-", digits only, within 32 bits), as the game writes it.
 std::optional<std::int64_t> parseAppId(std::string_view text);
 
-// The text with every control character (below 0x20, and 0x7f) replaced by "?".
-std::string printable(std::string text);
-
 std::string upperAscii(std::string_view text);
 std::string lowerAscii(std::string_view text);
 
 // Event names are short lower-case words with underscores ("impresion", "click").
 bool isEventName(std::string_view text);
-
-// A Host header we may copy into page addresses: host name or IPv4/IPv6 literal and an optional
-// port, nothing else.
-bool isPlainHost(std::string_view text);
 
 }  // namespace adserver

@@ -13,6 +13,7 @@
 #include "adserver/event_log.hpp"
 #include "adserver/query_values.hpp"
 #include "adserver/static_files.hpp"
+#include "adserver/terminal_text.hpp"
 #include "engine/core/log.hpp"
 
 namespace adserver {
@@ -24,6 +25,7 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
+const std::pair<std::string, std::string> kNoSniff{"X-Content-Type-Options", "nosniff"};
 constexpr std::size_t kMaxCategories = 64;
 constexpr std::uintmax_t kMaxStaticFile = 8u << 20;
 
@@ -40,9 +42,10 @@ ordered_json errorObject(std::string_view code, std::string_view message) {
     return e;
 }
 
-// Keeps log lines one line long and of bounded size whatever the path held.
+// Keeps log lines one line long, of bounded size and unable to act on a terminal, whatever the
+// path held.
 std::string printablePath(std::string_view path) {
-    std::string out = printable(std::string(path.substr(0, 200)));
+    std::string out = terminalSafe(path.substr(0, 200));
     if (path.size() > 200) out += "...";
     return out;
 }
@@ -68,6 +71,7 @@ void answerInternalError(const httplib::Request& req, httplib::Response& res,
                          const std::string& why) {
     Log::error("adserver: " + printablePath(req.path) + " failed: " + why);
     res = httplib::Response();
+    res.set_header(kNoSniff.first, kNoSniff.second);
     res.status = 500;
     res.set_content(dumpJson(errorObject("internal", "the server could not answer")), kJsonType);
 }
@@ -98,6 +102,26 @@ std::optional<Refusal> requiredAppId(const QueryParams& query, std::int64_t& out
     return std::nullopt;
 }
 
+// Only GET and HEAD are served. The answer closes the connection: a body the request may carry is
+// never read, so nothing after it could be taken for the next request.
+void refuseMethod(httplib::Response& res) {
+    res.status = 405;
+    res.set_header("Allow", "GET, HEAD");
+    res.set_header("Connection", "close");
+    res.set_content(dumpJson(errorObject("method_not_allowed", "only GET and HEAD")), kJsonType);
+}
+
+// A request line of some method other than ours, which httplib refuses before routing
+// ("PROPFIND / HTTP/1.1"): its method is a word of capitals and its version one we speak.
+bool otherMethodLine(const httplib::Request& req) {
+    if (req.method.empty() || req.method == "GET" || req.method == "HEAD") return false;
+    if (req.version != "HTTP/1.1" && req.version != "HTTP/1.0") return false;
+    for (char c : req.method) {
+        if (c < 'A' || c > 'Z') return false;
+    }
+    return true;
+}
+
 // A host as it stands in an address: IPv6 literals go in brackets.
 std::string hostForUrl(const std::string& host) {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
@@ -118,6 +142,7 @@ Routes::Routes(Database& db, fs::path staticRoot, SiteAddress site)
     : db_(db), staticRoot_(std::move(staticRoot)), site_(std::move(site)) {}
 
 void Routes::install(httplib::Server& http) {
+    http.set_default_headers({kNoSniff});
     http.set_pre_routing_handler(
         [this](const httplib::Request& req, httplib::Response& res) { return route(req, res); });
     http.set_error_handler(httplib::Server::HandlerWithResponse(
@@ -136,12 +161,13 @@ void Routes::install(httplib::Server& http) {
     });
 }
 
-// All GET and HEAD requests end here, before httplib's own (regex) routing: exact paths for the
-// endpoints, the static folder for everything else.
+// Every request httplib reads ends here, before its own (regex) routing and before it reads a
+// body: exact paths for the endpoints, the static folder for everything else.
 httplib::Server::HandlerResponse Routes::route(const httplib::Request& req,
                                                httplib::Response& res) {
     if (req.method != "GET" && req.method != "HEAD") {
-        return httplib::Server::HandlerResponse::Unhandled;  // answered 405 by onError
+        refuseMethod(res);
+        return httplib::Server::HandlerResponse::Handled;
     }
     // The handlers return their own failures; what still throws comes from the JSON and standard
     // libraries, and must not reach httplib.
@@ -165,11 +191,8 @@ httplib::Server::HandlerResponse Routes::route(const httplib::Request& req,
 httplib::Server::HandlerResponse Routes::onError(const httplib::Request& req,
                                                  httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    if (res.status == 404 && !req.method.empty() && req.method != "GET" && req.method != "HEAD") {
-        res.status = 405;
-        res.set_header("Allow", "GET, HEAD");
-        res.set_content(dumpJson(errorObject("method_not_allowed", "only GET and HEAD")),
-                        kJsonType);
+    if (otherMethodLine(req)) {
+        refuseMethod(res);
     } else {
         res.set_content(dumpJson(errorObject("bad_request", "the request was not understood")),
                         kJsonType);
@@ -228,7 +251,7 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
         return refuse(res, req, {404, "unknown_app", "no app with id " + std::to_string(q.appId)},
                       false);
     }
-    auto list = campaignsFor(db_, q, pageBase(req));
+    auto list = campaignsFor(db_, q, site_.pageBase);
     guard.unlock();
     if (!list.ok()) return answerInternalError(req, res, list.error());
     res.set_content(dumpJson(list.value()), kJsonType);
@@ -264,6 +287,20 @@ void Routes::eventRequest(const httplib::Request& req, httplib::Response& res) {
     }
 
     auto guard = db_.lock();
+    // An event for a campaign nobody offered is not counted: the report would list whatever
+    // ids a client made up.
+    const auto reportable = campaignReportable(db_, e.idCampanya);
+    if (!reportable.ok()) {
+        guard.unlock();
+        return answerInternalError(req, res, reportable.error());
+    }
+    if (!reportable.value()) {
+        guard.unlock();
+        return refuse(res, req,
+                      {404, "unknown_campaign",
+                       "no campaign with id \"" + printablePath(e.idCampanya) + "\""},
+                      false);
+    }
     const Status recorded = recordEvent(db_, e);
     guard.unlock();
     if (!recorded.ok()) return answerInternalError(req, res, recorded.error());
@@ -292,18 +329,6 @@ void Routes::staticRequest(const httplib::Request& req, httplib::Response& res) 
     }
     res.set_header("Cache-Control", "no-cache");
     res.set_content(std::move(bytes), std::string(contentTypeFor(*file)));
-}
-
-// Where the client reached us, for the page addresses in campaign documents.
-std::string Routes::pageBase(const httplib::Request& req) const {
-    if (!site_.publicUrl.empty()) {
-        std::string base = site_.publicUrl;
-        while (!base.empty() && base.back() == '/') base.pop_back();
-        return base;
-    }
-    const std::string host = req.get_header_value("Host");
-    if (isPlainHost(host)) return site_.scheme + "://" + host;
-    return site_.origin();
 }
 
 }  // namespace adserver

@@ -2,7 +2,9 @@
 // The routing table: every request the server receives ends in one of these handlers, the
 // endpoints of server.hpp by exact path and the static folder for everything else, and every
 // answer is logged. A handler that cannot answer (the database failed, or a library threw at this
-// boundary) logs why and answers 500; nothing a client sends escapes to httplib.
+// boundary) logs why and answers 500; nothing a client sends escapes to httplib. Every answer
+// names its content type and carries "X-Content-Type-Options: nosniff", so no browser reads a
+// page or a JSON answer as something else.
 
 #include <httplib.h>
 
@@ -15,10 +17,12 @@ class Database;
 
 // Where clients reach this server.
 struct SiteAddress {
-    std::string scheme;     // "http" or "https"
-    std::string host;       // the address the server listens on
-    int port = 0;           // the bound port
-    std::string publicUrl;  // Server::Options::publicUrl
+    std::string scheme;  // "http" or "https"
+    std::string host;    // the address the server listens on
+    int port = 0;        // the bound port
+    // The base of the page addresses in campaign documents, without a trailing slash: the
+    // public base address (public_url.hpp) when one is set, else origin().
+    std::string pageBase;
     // "scheme://host:port", an IPv6 host in brackets.
     std::string origin() const;
 };
@@ -41,9 +45,6 @@ class Routes {
     void campaignsRequest(const httplib::Request& req, httplib::Response& res);
     void eventRequest(const httplib::Request& req, httplib::Response& res);
     void staticRequest(const httplib::Request& req, httplib::Response& res);
-
-    // The base of the page addresses in campaign documents for this request.
-    std::string pageBase(const httplib::Request& req) const;
 
     Database& db_;
     std::filesystem::path staticRoot_;

@@ -1,16 +1,20 @@
 #include "adserver/server.hpp"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <utility>
 
+#include "adserver/connection_threads.hpp"
 #include "adserver/database.hpp"
 #include "adserver/event_log.hpp"
+#include "adserver/public_url.hpp"
 #include "adserver/routes.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/result.hpp"
@@ -61,28 +65,72 @@ Result<fs::path> staticFolder(const Server::Options& o) {
     return Result<fs::path>::success(std::move(root));
 }
 
-// A plain http server, or with a certificate and a key an https one that has loaded both.
-Result<std::unique_ptr<httplib::Server>> httpServer(const Server::Options& o) {
-    using Made = Result<std::unique_ptr<httplib::Server>>;
+// httplib listens with a queue of 5 connections waiting to be accepted: a burst of clients
+// beyond that has its handshakes dropped and retried a second later. Listening again on the
+// bound socket gives it a queue that holds such a burst.
+template <class Http>
+class WideBacklog : public Http {
+  public:
+    using Http::Http;
+    bool widenBacklog(int backlog) { return ::listen(this->svr_sock_, backlog) == 0; }
+};
+constexpr int kListenBacklog = 1024;
+
+// A plain http server, or with a certificate and a key an https one that has loaded both; and
+// how to widen its listening queue once it is bound.
+struct MadeServer {
+    std::unique_ptr<httplib::Server> http;
+    std::function<bool(int)> widenBacklog;
+};
+
+template <class Http>
+MadeServer madeServer(std::unique_ptr<WideBacklog<Http>> http) {
+    WideBacklog<Http>* raw = http.get();
+    return {std::move(http), [raw](int backlog) { return raw->widenBacklog(backlog); }};
+}
+
+Result<MadeServer> httpServer(const Server::Options& o) {
+    using Made = Result<MadeServer>;
     if (o.certFile.empty() != o.keyFile.empty()) {
         return Made::failure("https needs both a certificate and a key file");
     }
-    if (o.certFile.empty()) return Made::success(std::make_unique<httplib::Server>());
-    auto https = std::make_unique<httplib::SSLServer>(o.certFile.c_str(), o.keyFile.c_str());
+    if (o.certFile.empty())
+        return Made::success(madeServer(std::make_unique<WideBacklog<httplib::Server>>()));
+    auto https =
+        std::make_unique<WideBacklog<httplib::SSLServer>>(o.certFile.c_str(), o.keyFile.c_str());
     if (!https->is_valid()) {
         return Made::failure("cannot load certificate " + o.certFile + " with key " + o.keyFile);
     }
-    return Made::success(std::move(https));
+    return Made::success(madeServer(std::move(https)));
 }
 
 // Threads, timeouts and the request size limit, the same for every connection.
 void configureConnections(httplib::Server& http, const Server::Options& o) {
-    const int threads = o.threads > 0 ? o.threads : 1;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    const std::size_t threads = o.threads > 0 ? std::size_t(o.threads) : 1;
+    const std::size_t most = o.maxConnections > 0 ? std::size_t(o.maxConnections) : threads;
+    http.new_task_queue = [threads, most] { return new ConnectionThreads(threads, most); };
     http.set_keep_alive_timeout(o.keepAliveSeconds > 0 ? o.keepAliveSeconds : 0);
     http.set_read_timeout(2, 0);
     http.set_write_timeout(5, 0);
     http.set_payload_max_length(64 * 1024);
+}
+
+// The base of page addresses: the public base address, checked, or where we listen when that
+// can be handed to clients.
+Result<std::string> pageBaseFor(const Server::Options& o) {
+    if (!o.publicUrl.empty()) {
+        if (auto refusal = publicUrlRefusal(o.publicUrl))
+            return Result<std::string>::failure("public address " + o.publicUrl +
+                                                " refused: " + *refusal);
+        return Result<std::string>::success(publicBase(o.publicUrl));
+    }
+    if (isWildcardHost(o.host)) {
+        return Result<std::string>::failure(
+            "host " + (o.host.empty() ? std::string("\"\"") : o.host) +
+            " listens on every address: a public address (--public-url) must say which one "
+            "clients use");
+    }
+    return Result<std::string>::success("");
 }
 
 // Binds the listening socket: the port asked for, or any free one for port 0.
@@ -110,14 +158,21 @@ struct Server::Impl {
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     int boundPort = 0;
+    std::string pageBase;  // the checked public base address; empty: our origin
 
     // Whether start() serves https: a certificate is given (it refuses one without a key).
     bool tls() const { return !options.certFile.empty(); }
     SiteAddress address() const {
-        return {tls() ? "https" : "http", options.host, boundPort, options.publicUrl};
+        SiteAddress site{tls() ? "https" : "http", options.host, boundPort, pageBase};
+        if (site.pageBase.empty()) site.pageBase = site.origin();
+        return site;
     }
 
     StartResult start() {
+        auto base = pageBaseFor(options);
+        if (!base.ok()) return fail(base.error());
+        pageBase = std::move(base.value());
+
         auto opened = openDatabase(options);
         if (!opened.ok()) return fail(opened.error());
         db = std::move(opened.value());
@@ -127,12 +182,14 @@ struct Server::Impl {
 
         auto server = httpServer(options);
         if (!server.ok()) return fail(server.error());
-        http = std::move(server.value());
+        http = std::move(server.value().http);
         configureConnections(*http, options);
 
         auto port = bindPort(*http, options);
         if (!port.ok()) return fail(port.error());
         boundPort = port.value();
+        if (!server.value().widenBacklog(kListenBacklog))
+            return fail("cannot listen on port " + std::to_string(boundPort));
 
         routes = std::make_unique<Routes>(*db, std::move(staticRoot.value()), address());
         routes->install(*http);

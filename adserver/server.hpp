@@ -15,14 +15,16 @@
 //            unknown app), as a plain object {"error": CODE, "message": TEXT}.
 //   GET /publi/eventos?evento=E&id_campanya=C&id_recurso=R[&tracking parameters]
 //       Records one page event (event_log.hpp); 200 {"ok": true}, 400 when "evento" is not a
-//       short lower-case word or the campaign or resource is missing.
+//       short lower-case word or the campaign or resource is missing, 404 when the campaign is
+//       neither in the catalogue nor the default pages' one.
 //   GET (or HEAD) any other path: a file of the static folder (static_files.hpp), else 404.
 //       The folder holds the default pages /publi/htmls/default{Banner,Inter,Incentivado}
 //       Android.html, the ad-policy pages /admob_gdpr.html, /unity_gdpr.html and
 //       /crestpicks_gdpr.html, the campaign pages under /publi/campanyas/ and their shared
 //       script and style under /publi/.
-//   Any other method: 405.
+//   Any other method: 405 (its body, if any, is never read; the connection is closed).
 //
+// Every answer names its content type and carries "X-Content-Type-Options: nosniff".
 // Query values longer than 256 bytes are refused (400). Every request is answered; nothing a
 // client sends ends the server. The server runs on its own threads and touches nothing of the
 // game: a game that embeds it only starts and stops it and requests from it over loopback.
@@ -48,9 +50,15 @@ class Server {
         std::string certFile;
         std::string keyFile;
         // Base of the page addresses written into campaign documents, e.g.
-        // "https://ads.example.org". Empty: the scheme and Host the client used to reach us.
+        // "https://ads.example.org" (public_url.hpp). Empty: the address the server listens on,
+        // which start() refuses for a host that listens on every address. Never what a request
+        // says (its Host header).
         std::string publicUrl;
+        // Threads kept waiting for connections. Each open connection is served by a thread of
+        // its own, up to maxConnections at once (connection_threads.hpp): clients that hold
+        // connections open and idle never keep another client waiting.
         int threads = 4;
+        int maxConnections = 512;
         // How long an idle kept-alive connection is held; stop() waits at most about this long
         // for a client that keeps one open.
         int keepAliveSeconds = 1;

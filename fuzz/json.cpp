@@ -53,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(document.root().isMissing());
         return 0;
     }
+    // JSON text holds no raw NUL: one never ends the text early with the rest ignored.
+    check(input.find('\0') == std::string_view::npos);
 
     std::vector<engine::JsonNode> pending{document.root()};
     while (!pending.empty()) {

@@ -54,20 +54,32 @@ engine::Routine PubliController::leerDatosApp() {
         stepEnds("no ad server in this run (ad server setting off)");
         co_return;
     }
+    if (adServer.url->find_first_of("?#") != std::string::npos) {
+        stepEnds("the ad server address " + *adServer.url +
+                 " holds a query or fragment, which the request's path cannot follow");
+        co_return;
+    }
     engine::HttpRequest request;
     request.url = direccionDatosApp(*adServer.url);
     request.caFile = adServer.caFile;
     Log::info("aaa PubliController-165: Pidiendo los datos de la app: " + request.url);
+    const std::string asked = request.url;
     engine::Async<engine::HttpResponse> answer;
     runtime().http().get(std::move(request), [answer](engine::HttpResponse response) mutable {
         answer.resolve(std::move(response));
     });
     engine::HttpResponse response = co_await answer;
+    const std::string status = "HTTP status " + std::to_string(response.status);
     if (!response.ok()) {
-        stepEnds("the request failed: " + response.error);
+        stepEnds("the request failed: " + response.error +
+                 (response.status != 0 ? " (" + status + ")" : ""));
         co_return;
     }
-    aplicarDatosApp(response.body);
+    // The status does not decide anything (whatever body arrives is applied), but a failed step
+    // on a 404 or a 503 is read differently from one on a 200.
+    if (!aplicarDatosApp(response.body))
+        Log::warning("ad server: the configuration step failed on an answer with " + status +
+                     " from " + asked);
 }
 
 bool PubliController::aplicarDatosApp(std::string_view body) {

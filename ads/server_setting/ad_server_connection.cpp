@@ -33,6 +33,12 @@ AdServerConnection::AdServerConnection(const std::filesystem::path& assetsDir,
                        "); this run has no ads");
             server_.reset();
         }
+    } else if (setting.find_first_of("?#") != std::string::npos) {
+        // The endpoints' paths are appended to the base address: after a query or a fragment
+        // they would become part of it and never reach the server as paths.
+        Log::error("ad server: " + setting +
+                   " is refused: a base address holds no query or fragment ('?' or '#'); this "
+                   "run has no ads");
     } else {
         engine::UrlCheck check = engine::checkUrl(setting);
         if (check.refusal)

@@ -8,7 +8,8 @@
 //   "off"       no ad server: the configuration step fails at once, as with no network, and
 //               the run has no ads;
 //   an address  a real server, "https://host[:port][/base]" (plain http only to this machine;
-//               the HTTP client refuses anything else, and the step then fails).
+//               the HTTP client refuses anything else, and the step then fails). An address
+//               holding a query or a fragment is refused at once: the run has no ads.
 //
 // The first scene hands endpoint() to the mediation controller; keep the connection for the whole
 // run (an embedded server stops with it).

@@ -137,6 +137,13 @@ JsonDocument JsonDocument::parse(std::string_view text, const JsonLimits& limits
                           " bytes is larger than the limit of " + std::to_string(limits.maxBytes);
         return document;
     }
+    // The parser underneath takes a NUL byte for the end of the text, so whatever follows one
+    // after a complete value would be ignored. JSON has no raw NUL anywhere (in a string it must
+    // be escaped), so the whole text is refused instead.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        document.error_ = "NUL byte at offset " + std::to_string(nul) + "; JSON text holds none";
+        return document;
+    }
     try {
         auto root = std::make_unique<Json>();
         TreeBuilder builder(*root, limits.maxDepth);

@@ -6,6 +6,7 @@
 // Object members keep document order. A key written twice keeps the place of its first
 // occurrence and takes the value of its last, as browsers' JSON.parse does.
 //
+// A raw NUL byte anywhere rejects the text, whatever comes before it.
 // A leading UTF-8 byte order mark is skipped (RFC 8259 allows a parser to ignore it); anywhere
 // else it is an error. Numbers beyond a double's range are rejected. The text size and the
 // nesting depth are bounded so a hostile body can neither eat the memory nor the stack of the

@@ -1,17 +1,14 @@
 #include "engine/store/resource_store.hpp"
 
-#include <fstream>
-
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
+#include "engine/store/data_file.hpp"
 
 namespace engine {
 namespace {
-
-constexpr std::uintmax_t kMaxTemplateBytes = 4 << 20;
 
 void addLook(GameObject& o, const TemplateNode& node) {
     if (node.look == TemplateLook::None) return;
@@ -70,27 +67,26 @@ std::shared_ptr<const TemplateNode> ResourceStore::loadTemplate(std::string_view
         Log::error("resource path refused: \"" + std::string(path) + "\"");
         return nullptr;
     }
-    std::filesystem::path file = assetsDir_ / "resources" / (std::string(path) + ".txt");
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        Log::warning("no template at " + std::string(path));
+    const std::string name(path);
+    DataFileRead read = readDataFile(assetsDir_ / "resources" / (name + ".txt"), kTemplateMaxBytes);
+    if (read.outcome == DataFileRead::Outcome::Missing) {
+        Log::warning("no template at " + name);
         return nullptr;
     }
-    if (size > kMaxTemplateBytes) {
-        Log::error("template " + std::string(path) + " is too large to be a template");
+    // A template that cannot be used stays unusable for the run: it is not read again on every
+    // ask (the asset folder does not change under a running game), and it is logged once.
+    std::shared_ptr<const TemplateNode>& cached = cache_[name];
+    if (read.outcome != DataFileRead::Outcome::Read) {
+        Log::error("template " + name + " " + read.why);
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    TemplateParseResult parsed = parseTemplate(text);
+    TemplateParseResult parsed = parseTemplate(read.text);
     if (!parsed.root) {
-        Log::error("template " + std::string(path) + " is malformed: " + parsed.error);
+        Log::error("template " + name + " is malformed: " + parsed.error);
         return nullptr;
     }
-    auto node = std::make_shared<const TemplateNode>(std::move(*parsed.root));
-    cache_.emplace(std::string(path), node);
-    return node;
+    cached = std::make_shared<const TemplateNode>(std::move(*parsed.root));
+    return cached;
 }
 
 GameObject* ResourceStore::instantiate(World& world, const TemplateNode& node, GameObject* parent) {

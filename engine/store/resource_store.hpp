@@ -21,7 +21,9 @@ class ResourceStore {
   public:
     explicit ResourceStore(std::filesystem::path assetsDir);
 
-    // The template, or none (logged) when it is missing or malformed.
+    // The template, or none (logged) when it is missing, not a regular file, larger than
+    // kTemplateMaxBytes or malformed. A template that is there but unusable is remembered as
+    // such: asked again, it gives none at once, without reading the file or logging again.
     std::shared_ptr<const TemplateNode> loadTemplate(std::string_view path);
     // Live objects for a template: the root at the template's position and rotation, no parent.
     GameObject* instantiate(World& world, const TemplateNode& node, GameObject* parent = nullptr);

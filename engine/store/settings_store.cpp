@@ -1,74 +1,43 @@
 #include "engine/store/settings_store.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <ctime>
 
 #include "engine/core/log.hpp"
+#include "engine/store/data_file.hpp"
 
 namespace engine {
 namespace {
 
-constexpr std::string_view kHeader = "maze3d-settings 1";
-constexpr std::size_t kMaxFileBytes = 1 << 20;
+namespace fs = std::filesystem;
 
-bool needsEscape(unsigned char c) {
-    return c <= ' ' || c == '%' || c == 0x7f;
+fs::path settingsFolder(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
-std::string encodeKey(std::string_view key) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : key) {
-        if (needsEscape(c)) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
+// "20240131T235959": the copies of one file sort by when they were made.
+std::string utcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    ::gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &tm);
+    return text;
 }
 
-std::optional<std::string> decodeKey(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        unsigned v = 0;
-        auto [p, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, v, 16);
-        if (ec != std::errc() || p != text.data() + i + 3) return std::nullopt;
-        out += char(v);
-        i += 2;
+// A key as a log line shows it: short, without control characters.
+std::string shownKey(std::string_view key) {
+    std::string out = "\"";
+    for (char c : key.substr(0, 40)) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (u < 0x20 || u == 0x7f) ? '?' : c;
     }
-    return out;
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(std::size_t(n));
-    }
-    return true;
+    return out + (key.size() > 40 ? "...\"" : "\"");
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
     if (!file_.empty()) load();
 }
 
@@ -80,122 +49,81 @@ std::int32_t SettingsStore::getInt(std::string_view key, std::int32_t defaultVal
 }
 
 void SettingsStore::setInt(std::string_view key, std::int32_t value) {
+    if (!settingsKeyStorable(key)) {
+        Log::error("settings key " + shownKey(key) + " (" + std::to_string(key.size()) +
+                   " bytes) refused: a key is 1 to " + std::to_string(kMaxSettingsKeyBytes) +
+                   " bytes");
+        return;
+    }
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_.insert_or_assign(std::string(key), value);
     dirty_ = true;
 }
 
-std::optional<std::map<std::string, std::int32_t, std::less<>>> SettingsStore::parse(
-    std::string_view text, std::string* error) {
-    auto fail =
-        [&](std::string why) -> std::optional<std::map<std::string, std::int32_t, std::less<>>> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    std::map<std::string, std::int32_t, std::less<>> values;
-    std::size_t lineNo = 0;
-    bool sawHeader = false;
-    while (!text.empty()) {
-        auto nl = text.find('\n');
-        if (nl == std::string_view::npos) return fail("the last line is cut off");
-        std::string_view line = text.substr(0, nl);
-        text.remove_prefix(nl + 1);
-        ++lineNo;
-        if (!sawHeader) {
-            if (line != kHeader) return fail("line 1 is not the settings header");
-            sawHeader = true;
-            continue;
-        }
-        auto space = line.find(' ');
-        if (space == std::string_view::npos || space == 0)
-            return fail("line " + std::to_string(lineNo) + " has no key and value");
-        auto key = decodeKey(line.substr(0, space));
-        std::string_view number = line.substr(space + 1);
-        std::int32_t value = 0;
-        auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (!key || ec != std::errc() || p != number.data() + number.size())
-            return fail("line " + std::to_string(lineNo) + " is not a key and a 32-bit integer");
-        if (!values.emplace(std::move(*key), value).second)
-            return fail("line " + std::to_string(lineNo) + " repeats a key");
-    }
-    if (!sawHeader) return fail("the file is empty");
-    return values;
-}
-
-std::string SettingsStore::serialize(
-    const std::map<std::string, std::int32_t, std::less<>>& values) {
-    std::string out(kHeader);
-    out += '\n';
-    for (const auto& [key, value] : values) {
-        out += encodeKey(key);
-        out += ' ';
-        out += std::to_string(value);
-        out += '\n';
-    }
-    return out;
+void SettingsStore::keepInMemory(std::string why) {
+    memoryOnly_ = std::move(why);
+    Log::error(memoryOnly_ + "; it is left alone and this run keeps its settings in memory");
 }
 
 void SettingsStore::load() {
+    const std::string name = "settings file " + file_.string();
+    // A run that died mid-save leaves its temporary file; under the lock, no other game is
+    // writing one.
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::string text;
+    if (fs::is_directory(settingsFolder(file_), ec)) {
+        DataFolderLock lock(settingsFolder(file_));
+        if (lock.held()) removeStaleTemporaries(file_);
+    }
+
+    DataFileRead read = readDataFile(file_, kMaxSettingsFileBytes);
+    switch (read.outcome) {
+        case DataFileRead::Outcome::Missing:
+            return;
+        case DataFileRead::Outcome::NotRegular:
+        case DataFileRead::Outcome::TooLarge:
+        case DataFileRead::Outcome::Unreadable:
+            return keepInMemory(name + " " + read.why);
+        case DataFileRead::Outcome::Read:
+            break;
+    }
+    SettingsText parsed = readSettingsText(read.text);
+    if (parsed.laterVersion)
+        return keepInMemory(name + " is of a later format than this game reads");
+    values_ = std::move(parsed.values);
+    if (parsed.skipped.empty()) return;
+
+    for (const std::string& why : parsed.skipped) Log::warning(name + ": " + why);
+    // The file as it was stays beside the repaired one the next flush writes, for whoever wants
+    // to recover the skipped lines by hand.
+    fs::path prefix = file_;
+    prefix += ".damaged-" + utcStamp() + "-";
     std::string error;
-    if (in) {
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        if (text.size() > kMaxFileBytes) error = "the file is larger than any settings file";
-    } else {
-        error = "the file cannot be opened";
-    }
-    std::optional<std::map<std::string, std::int32_t, std::less<>>> parsed;
-    if (error.empty()) parsed = parse(text, &error);
-    if (parsed) {
-        values_ = std::move(*parsed);
-        return;
-    }
-    // Keep the damaged file for inspection; progress in it may still be recoverable by hand.
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
-    std::filesystem::path aside = file_;
-    aside += ".damaged-" + std::to_string(stamp);
-    std::filesystem::rename(file_, aside, ec);
-    Log::error("settings file " + file_.string() + " is damaged (" + error + "); set aside as " +
-               aside.filename().string() + (ec ? " failed: " + ec.message() : "") +
-               "; starting with defaults");
+    const fs::path copy = writeNewDataFile(prefix, read.text, error);
+    if (copy.empty())
+        return keepInMemory(name + " is damaged and no copy of it can be kept (" + error + ")");
+    dirty_ = true;
+    Log::error(name + " is damaged (" + parsed.skipped.front() + "); a copy is kept as " +
+               copy.filename().string() + "; every good key is read");
 }
 
 bool SettingsStore::flush() {
     if (!dirty_ || file_.empty()) return true;
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    std::string data = serialize(values_);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    if (ok) {
-        std::filesystem::rename(tmp, file_, ec);
-        ok = !ec;
-        if (ok) {
-            // The rename itself must reach the disk too.
-            int dir = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dir >= 0) {
-                ::fsync(dir);
-                ::close(dir);
-            }
-        }
-    }
-    if (!ok) {
-        Log::error("settings could not be saved to " + file_.string() + ": " +
-                   (ec ? ec.message() : std::string(std::strerror(savedErrno))));
-        std::filesystem::remove(tmp, ec);
+    if (!memoryOnly_.empty()) return false;
+    const std::string text = writeSettingsText(values_);
+    auto failed = [&](const std::string& why) {
+        Log::error("settings could not be saved to " + file_.string() + ": " + why);
         return false;
-    }
+    };
+    if (text.size() > kMaxSettingsFileBytes)
+        return failed("they would fill more than " + std::to_string(kMaxSettingsFileBytes) +
+                      " bytes");
+    const fs::path folder = settingsFolder(file_);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    DataFolderLock lock(folder);
+    if (!lock.held()) return failed(lock.error());
+    if (std::string error = replaceDataFile(file_, text); !error.empty()) return failed(error);
     dirty_ = false;
     return true;
 }

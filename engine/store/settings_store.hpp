@@ -1,20 +1,25 @@
 #pragma once
 // The key-value settings store: 32-bit integers under string keys, read with a default.
 // Writes stay in memory until flush(), which writes a new file, syncs it and renames it over the
-// old one, so a crash or power cut leaves the last flushed state whole. A file that cannot be
-// read is set aside (renamed, never deleted) and logged, and the store starts empty.
+// old one holding the data folder's lock, so a crash, a power cut or a second game saving into
+// the same folder leaves the last flushed state whole. The text form is settings_text.hpp.
 //
-// File format (text, one entry per line after the header):
-//   maze3d-settings 1
-//   <key> <value>
-// Keys are percent-encoded where they hold spaces, '%' or control characters.
+// What the store finds at its path when it opens:
+// - nothing: it starts empty;
+// - a settings file: every good key is read. When a line had to be skipped (or the file was cut
+//   short), a copy of the file as it was is kept beside it under a new name, each skipped line
+//   is logged, and the next flush writes the repaired file;
+// - a folder, FIFO, device or socket, a file too large to be a settings file or one that cannot
+//   be read, a file of a later format, or a damaged file whose copy cannot be made: it is left
+//   alone (never moved, overwritten or replaced), the reason is logged, and this run keeps its
+//   settings in memory only.
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/store/settings_text.hpp"
 
 namespace engine {
 
@@ -25,24 +30,25 @@ class SettingsStore {
     ~SettingsStore();
 
     std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    // A key the file cannot hold (settingsKeyStorable) is refused with a log line.
     void setInt(std::string_view key, std::int32_t value);
     // Writes the store if anything changed since the last flush. False (and a log line) when
-    // the file could not be written; the values stay in memory for the next try.
+    // the file could not be written; the values stay in memory for the next try. Always false
+    // while the store keeps its settings in memory only (see above), without a new log line.
     bool flush();
     bool dirty() const { return dirty_; }
     const std::filesystem::path& file() const { return file_; }
-
-    // The text form, exposed for the reader's tests and fuzzing.
-    static std::optional<std::map<std::string, std::int32_t, std::less<>>> parse(
-        std::string_view text, std::string* error = nullptr);
-    static std::string serialize(const std::map<std::string, std::int32_t, std::less<>>& values);
+    // Why this run never writes file(); empty when it does (or there is no file at all).
+    const std::string& memoryOnlyReason() const { return memoryOnly_; }
 
   private:
     void load();
+    void keepInMemory(std::string why);
 
     std::filesystem::path file_;
-    std::map<std::string, std::int32_t, std::less<>> values_;
+    SettingsValues values_;
     bool dirty_ = false;
+    std::string memoryOnly_;
 };
 
 }  // namespace engine

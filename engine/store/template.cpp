@@ -290,6 +290,12 @@ class Parser {
                 if (!numbers(s)) return;
                 node.scale = {s[0], s[1], s[2]};
             }
+            // A flat or mirrored object has no volume to collide with: a maze of them is one
+            // the ball rolls straight through.
+            if (!(node.scale.x > 0 && node.scale.y > 0 && node.scale.z > 0)) {
+                fail("'scale' must be above 0 on every axis");
+                return;
+            }
         } else if (keyword == "box") {
             bool trigger = words_.size() == 8;
             if (words_.size() != 7 && !trigger) {
@@ -306,8 +312,8 @@ class Parser {
             if (!once(open, kBox, keyword)) return;
             std::array<float, 6> v{};
             if (!numbers(v)) return;
-            if (v[3] < 0 || v[4] < 0 || v[5] < 0) {
-                fail("'box' size must not be negative");
+            if (!(v[3] > 0 && v[4] > 0 && v[5] > 0)) {
+                fail("'box' size must be above 0 on every axis");
                 return;
             }
             node.box = TemplateBox{{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, trigger};

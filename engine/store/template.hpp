@@ -54,8 +54,9 @@ struct TemplateParseResult {
 //   end
 //
 // Names and tags are single words. Each property appears at most once per node. Numbers are
-// decimal, finite and within +-kTemplateMaxMagnitude; box sizes are not negative. Exactly one
-// root object; nothing but comments after its end.
+// decimal, finite and within +-kTemplateMaxMagnitude; box sizes and scales are above 0 on every
+// axis. Exactly one root object; nothing but comments after its end. kTemplateMaxBytes is the one
+// size limit of a template: of the text here and of the file the resource store reads.
 inline constexpr int kTemplateMaxDepth = 64;                // the root is depth 1
 inline constexpr std::size_t kTemplateMaxBytes = 1u << 20;  // a level is a few tens of KB
 inline constexpr float kTemplateMaxMagnitude = 1e6f;        // metres; larger is a typo

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "adserver/public_url.hpp"
 #include "server_fixture.hpp"
 
 namespace adserver_test {
@@ -126,6 +127,56 @@ TEST_F(CampaignsTest, PageAddressesFollowTheConfiguredPublicUrl) {
         "/get_campanas_cliente?pais=FR&idioma=en&plataforma=Android&user=admin&id=10&version=1");
     ASSERT_TRUE(list.is_array() && !list.empty());
     EXPECT_EQ(list[0]["recursos"][0]["url"], "https://ads.example.org/publi/a.html");
+}
+
+// A client's Host header never reaches the addresses other clients are handed, however plain it
+// looks.
+TEST_F(CampaignsTest, PageAddressesNeverComeFromTheHostHeader) {
+    startServer(kTargetingSeed);
+    const std::string response = rawRequest(
+        server->port(),
+        "GET /get_campanas_cliente?pais=FR&idioma=en&plataforma=Android&user=admin&id=10&"
+        "version=1 HTTP/1.1\r\nHost: evil.example.org:80\r\nConnection: close\r\n\r\n");
+    ASSERT_EQ(response.rfind("HTTP/1.1 200", 0), 0u) << response;
+    EXPECT_EQ(response.find("evil"), std::string::npos) << response;
+    EXPECT_NE(response.find("\"" + server->baseUrl() + "/publi/a.html\""), std::string::npos)
+        << response;
+}
+
+TEST(PublicUrl, TakesABaseAddressAndRefusesAnythingElse) {
+    struct Case {
+        const char* url;
+        const char* refusal;  // part of the reason; nullptr: taken
+    } cases[] = {
+        {"https://ads.example.org", nullptr},
+        {"https://ads.example.org/", nullptr},
+        {"http://127.0.0.1:8080/house/ads", nullptr},
+        {"https://[2001:db8::1]:8443", nullptr},
+        {"ftp://ads.example.org", "http:// or https://"},
+        {"HTTPS://ads.example.org", "http:// or https://"},
+        {"javascript:alert(1)", "http:// or https://"},
+        {"https://", "no host"},
+        {"https:///path", "no host"},
+        {"https://user:pw@ads.example.org", "user name"},
+        {"https://ads.example.org/?a=1", "query or fragment"},
+        {"https://ads.example.org#top", "host holds"},
+        {"https://ads.example.org/#top", "query or fragment"},
+        {"https://ads.example.org/a b", "path holds"},
+        {"https://ads.example.org/\"><script>", "path holds"},
+        {"https://ads.example.org/\n", "path holds"},
+        {"https://ads.exa mple.org", "host holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto refusal = adserver::publicUrlRefusal(c.url);
+        if (!c.refusal) {
+            EXPECT_FALSE(refusal) << *refusal;
+        } else {
+            ASSERT_TRUE(refusal);
+            EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+        }
+    }
+    EXPECT_EQ(adserver::publicBase("https://ads.example.org//"), "https://ads.example.org");
 }
 
 TEST_F(CampaignsTest, NoMatchingCampaignIsAnEmptyList) {

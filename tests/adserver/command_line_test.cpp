@@ -129,12 +129,19 @@ TEST(CommandLineTest, RefusesBadArgumentsAndMissingDatabases) {
              {"--db " + shellQuote((temp.path() / "a.db").string()) + " --port 0 --seed " +
                   shellQuote((temp.path() / "none.sql").string()),
               1},
+             // Every address, and nothing to tell clients which one to fetch pages from.
+             {"--db " + shellQuote((temp.path() / "b.db").string()) + " --host 0.0.0.0", 1},
+             {"--db " + shellQuote((temp.path() / "c.db").string()) +
+                  " --public-url 'https://ads.example.org/?x=1'",
+              1},
          }) {
         auto r = runCommand(bin + " " + c.args + " 2>/dev/null");
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
     }
-    // A refused report creates no file.
+    // A refused report or address creates no file.
     EXPECT_FALSE(fs::exists(temp.path() / "none.db"));
+    EXPECT_FALSE(fs::exists(temp.path() / "b.db"));
+    EXPECT_FALSE(fs::exists(temp.path() / "c.db"));
 }
 
 class ToolsTest : public AdServerTest {

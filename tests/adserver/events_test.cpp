@@ -2,6 +2,7 @@
 
 #include "adserver/database.hpp"
 #include "adserver/event_log.hpp"
+#include "adserver/terminal_text.hpp"
 #include "server_fixture.hpp"
 
 namespace adserver_test {
@@ -67,8 +68,8 @@ TEST_F(EventsTest, TheReportCountsImpressionsAndClicksPerCampaign) {
     send("evento=click" + tb);
     // A default page's campaign is not in the catalogue but is counted all the same.
     send("evento=impresion&id_campanya=CampanyaPorDefecto&id_recurso=interPorDefecto");
-    // Values that look like SQL are only values.
-    send("evento=impresion&id_campanya=x');%20DROP%20TABLE%20eventos;--&id_recurso=r");
+    // A campaign nobody offered is not counted; one that looks like SQL is only compared.
+    send("evento=impresion&id_campanya=x');%20DROP%20TABLE%20eventos;--&id_recurso=r", 404);
 
     auto db = openDatabase();
     ASSERT_TRUE(db);
@@ -92,7 +93,7 @@ TEST_F(EventsTest, TheReportCountsImpressionsAndClicksPerCampaign) {
     ASSERT_TRUE(find("CampanyaPorDefecto"));
     EXPECT_EQ(find("CampanyaPorDefecto")->impresiones, 1);
     EXPECT_EQ(find("CampanyaPorDefecto")->nombre, "");
-    ASSERT_TRUE(find("x'); DROP TABLE eventos;--"));
+    EXPECT_FALSE(find("x'); DROP TABLE eventos;--"));
     // Campaigns nobody has seen yet are listed with zeros.
     ASSERT_TRUE(find("crest-carreras-mini"));
     EXPECT_EQ(find("crest-carreras-mini")->impresiones, 0);
@@ -104,10 +105,10 @@ TEST_F(EventsTest, TheReportCountsImpressionsAndClicksPerCampaign) {
     const std::string line = text.substr(lineAt + 1, text.find('\n', lineAt + 1) - lineAt - 1);
     EXPECT_NE(line.find(" Torre de Bloques "), std::string::npos) << line;
     EXPECT_TRUE(line.ends_with(" 2       1")) << line;
-    // The total line: four impressions and one click.
+    // The total line: three impressions and one click.
     const auto totalAt = text.rfind("\ntotal ");
     ASSERT_NE(totalAt, std::string::npos) << text;
-    EXPECT_NE(text.find("4       1\n", totalAt), std::string::npos) << text;
+    EXPECT_NE(text.find("3       1\n", totalAt), std::string::npos) << text;
 }
 
 TEST_F(EventsTest, RefusesEventsItCannotAttribute) {
@@ -121,7 +122,85 @@ TEST_F(EventsTest, RefusesEventsItCannotAttribute) {
     send("evento=impresion&id_campanya=&id_recurso=r", 400);  // empty campaign
     send("evento=impresion&id_campanya=c", 400);              // no resource
     send("evento=impresion" + ok + "&id_dispositivo=" + std::string(300, 'd'), 400);
+    // Well formed, but naming no campaign of the catalogue.
+    EXPECT_EQ(getJson("/publi/eventos?evento=impresion" + ok, 404).value("error", ""),
+              "unknown_campaign");
+    send("evento=click&id_campanya=%E2%80%AEsenoloc&id_recurso=r", 404);
+    send("evento=impresion&id_campanya=crest-torre-bloques%00&id_recurso=r", 404);
     EXPECT_EQ(server->report().find("\nc "), std::string::npos);
+    auto db = openDatabase();
+    ASSERT_TRUE(db);
+    auto guard = db->lock();
+    auto st = db->prepare("SELECT count(*) FROM eventos;");
+    ASSERT_TRUE(st.step()) << st.error();
+    EXPECT_EQ(st.integer(0), 0);
+}
+
+// Names and ids that a terminal would show wide, narrow, or not at all, or that would take it
+// over: every row still lines up, and nothing reorders or colours the line.
+constexpr const char* kReportSeed = R"sql(
+    INSERT INTO apps (id, codigo, nombre, version) VALUES (1, 'Uno', 'Uno', '1');
+    INSERT INTO campanyas (id, id_app, nombre, activa) VALUES
+        ('ancho', 1, '迷路ゲーム', 1),
+        ('marcas', 1, 'Cafe' || char(0x301) || ' cre' || char(0x300) || 'me', 1),
+        ('inversa', 1, 'gpj' || char(0x202E) || '.exe', 1),
+        ('aislada' || char(0x2067), 1, 'x' || char(0x2066) || 'y' || char(0x2069), 1),
+        ('color', 1, char(27) || '[31mrojo' || char(27) || '[0m' || char(0x9B) || '2J', 1),
+        ('simple', 1, 'Torre', 1);
+)sql";
+
+TEST_F(EventsTest, TheReportLinesUpByTerminalColumnsAndNeutralisesWhatWouldTakeItOver) {
+    startServer(kReportSeed);
+    send("evento=impresion&id_campanya=ancho&id_recurso=r");
+    const std::string text = server->report();
+    for (const char* forbidden : {"\u202E", "\u2066", "\u2067", "\u2069", "\x1b", "\u009B"})
+        EXPECT_EQ(text.find(forbidden), std::string::npos) << text;
+    EXPECT_NE(text.find("迷路ゲーム"), std::string::npos) << text;
+    EXPECT_NE(text.find("Cafe\u0301 cre\u0300me"), std::string::npos) << text;
+    EXPECT_NE(text.find("gpj?.exe"), std::string::npos) << text;
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(text.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), 8u) << text;  // the head, six campaigns, the total
+    // The numbers are right-aligned at the end of each line: equal widths mean aligned columns.
+    const std::size_t width = adserver::terminalColumns(lines[0]);
+    for (const std::string& line : lines) EXPECT_EQ(adserver::terminalColumns(line), width) << line;
+    // The name column starts at the same column on every line.
+    const std::size_t nameAt = adserver::terminalColumns(lines[0].substr(0, lines[0].find("name")));
+    for (const std::string& line : lines) {
+        if (line.starts_with("ancho ")) {
+            EXPECT_EQ(adserver::terminalColumns(line.substr(0, line.find("迷路"))), nameAt) << line;
+        }
+    }
+}
+
+TEST(TerminalText, CountsColumnsAsATerminalShowsThem) {
+    struct Case {
+        const char* text;
+        std::size_t columns;
+    } cases[] = {
+        {"abc", 3},        {"español", 7},  {"迷路", 4}, {"e\u0301", 1},
+        {"\U0001F600", 2}, {"a\u200Bb", 2}, {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(adserver::terminalColumns(c.text), c.columns) << c.text;
+}
+
+TEST(TerminalText, ReplacesWhatATerminalWouldActOn) {
+    struct Case {
+        std::string text;
+        const char* safe;
+    } cases[] = {
+        {"plain ñ 迷", "plain ñ 迷"},
+        {"a\x1b[2Jb", "a?[2Jb"},
+        {"tab\there\r\n", "tab?here??"},
+        {"c1\u0085\u009B", "c1??"},
+        {"rtl\u202Eevil", "rtl?evil"},
+        {"\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069\u200E\u200F\u061C", "???????????"},
+        {"bad \xff \xc3 \xc0\xaf \xed\xa0\x80", "bad ? ? ?? ???"},
+        {std::string("nul\0end", 7), "nul?end"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(adserver::terminalSafe(c.text), c.safe) << c.text;
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST_F(LifecycleTest, StartStopAndStartAgain) {
     // A client holding a kept-alive connection does not keep the server from stopping.
     httplib::Client c("127.0.0.1", first.port);
     c.set_keep_alive(true);
-    auto res = c.Get("/publi/eventos?evento=impresion&id_campanya=kept&id_recurso=r");
+    auto res =
+        c.Get("/publi/eventos?evento=impresion&id_campanya=crest-carreras-mini&id_recurso=r");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     s.stop();
@@ -50,7 +51,9 @@ TEST_F(LifecycleTest, StartStopAndStartAgain) {
     auto config = c2.Get("/get_app_cliente?id=1&version=1&user=admin");
     ASSERT_TRUE(config);
     EXPECT_EQ(config->status, 200);
-    EXPECT_NE(s.report().find("\nkept "), std::string::npos) << s.report();
+    const std::string report = s.report();
+    const std::string kept = report.substr(report.find("\ncrest-carreras-mini "));
+    EXPECT_NE(kept.find("  1       0\n"), std::string::npos) << report;
 }
 
 TEST_F(LifecycleTest, AnExistingDatabaseIsNotSeededAgain) {
@@ -123,6 +126,16 @@ TEST_F(LifecycleTest, StartFailuresAreReportedNotThrown) {
         o.host = "203.0.113.1";  // not an address of this machine
         cases.push_back({"an address we cannot bind", o});
     }
+    for (const char* host : {"0.0.0.0", "::", ""}) {
+        auto o = base;
+        o.host = host;
+        cases.push_back({"every address, and no public address to hand to clients", o});
+    }
+    {
+        auto o = base;
+        o.publicUrl = "https://ads.example.org/?campaign=1";
+        cases.push_back({"a public address that is no base", o});
+    }
     for (auto& c : cases) {
         adserver::Server s(c.options);
         auto result = s.start();
@@ -143,9 +156,12 @@ TEST_F(LifecycleTest, TwoServersOnFreePortsDoNotMeet) {
     ASSERT_TRUE(ra.ok() && rb.ok());
     EXPECT_NE(ra.port, rb.port);
     httplib::Client(a.baseUrl())
-        .Get("/publi/eventos?evento=impresion&id_campanya=only-a&id_recurso=r");
-    EXPECT_NE(a.report().find("only-a"), std::string::npos);
-    EXPECT_EQ(b.report().find("only-a"), std::string::npos);
+        .Get("/publi/eventos?evento=impresion&id_campanya=crest-torre-bloques&id_recurso=r");
+    // The total line: one impression on a, none on b.
+    EXPECT_NE(a.report().find("  1       0\n", a.report().rfind("\ntotal ")), std::string::npos)
+        << a.report();
+    EXPECT_NE(b.report().find("  0       0\n", b.report().rfind("\ntotal ")), std::string::npos)
+        << b.report();
 }
 
 }  // namespace

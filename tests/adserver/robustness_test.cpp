@@ -1,5 +1,12 @@
 // Bad requests get an error answer, never a crash, and leave the server serving.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <thread>
 
 #include "server_fixture.hpp"
@@ -115,20 +122,145 @@ TEST_F(RobustnessTest, MalformedRequestsAreRefusedAndTheServerGoesOn) {
     expectServing();
 }
 
-TEST_F(RobustnessTest, OtherMethodsAreNotAllowed) {
+// What a response's head says, for the checks below.
+struct Head {
+    int status = 0;
+    std::string text;
+    bool has(const std::string& header) const {
+        return text.find("\r\n" + header + "\r\n") != std::string::npos;
+    }
+    bool hasName(const std::string& name) const {
+        return text.find("\r\n" + name + ": ") != std::string::npos;
+    }
+};
+
+Head headOf(const std::string& response) {
+    Head head;
+    head.text = response.substr(0, response.find("\r\n\r\n") + 2);
+    if (response.rfind("HTTP/1.1 ", 0) == 0) head.status = std::atoi(response.c_str() + 9);
+    return head;
+}
+
+TEST_F(RobustnessTest, OtherMethodsAreNotAllowedWhateverTheirPathOrBody) {
     startServer();
-    auto c = client();
-    auto res =
-        c.Post("/get_app_cliente?id=1&version=1", "x=1", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 405);
-    EXPECT_EQ(res->get_header_value("Allow"), "GET, HEAD");
-    auto body = ordered_json::parse(res->body, nullptr, false);
-    EXPECT_EQ(body.value("error", ""), "method_not_allowed");
-    auto del = c.Delete("/admob_gdpr.html");
-    ASSERT_TRUE(del);
-    EXPECT_EQ(del->status, 405);
+    const std::vector<std::string> requests = {
+        "POST /get_app_cliente?id=1&version=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nx=1",
+        "POST /publi/eventos?evento=click&id_campanya=crest-torre-bloques&id_recurso=r HTTP/1.1\r\n"
+        "Host: x\r\n\r\n",
+        "PUT /admob_gdpr.html HTTP/1.1\r\nHost: x\r\n\r\n",
+        "PATCH /get_app_cliente HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}",
+        "DELETE /admob_gdpr.html HTTP/1.1\r\nHost: x\r\n\r\n",
+        "OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n",
+        "TRACE / HTTP/1.1\r\nHost: x\r\n\r\n",
+        "CONNECT 127.0.0.1:443 HTTP/1.1\r\nHost: 127.0.0.1:443\r\n\r\n",
+        "PROPFIND / HTTP/1.1\r\nHost: x\r\n\r\n",
+        "BREW /pot HTTP/1.0\r\n\r\n",
+    };
+    for (const std::string& request : requests) {
+        SCOPED_TRACE(request.substr(0, request.find('\r')));
+        const Head head = headOf(rawRequest(server->port(), request));
+        EXPECT_EQ(head.status, 405) << head.text;
+        EXPECT_TRUE(head.has("Allow: GET, HEAD")) << head.text;
+    }
+    // The click sent with POST was not counted.
+    EXPECT_NE(server->report().find("  0       0\n", server->report().rfind("\ntotal ")),
+              std::string::npos)
+        << server->report();
+
+    // A body is never read: what it holds is not taken for the next request.
+    const std::string smuggled = "GET /get_app_cliente?id=1&version=1 HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string both =
+        rawRequest(server->port(), "POST /admob_gdpr.html HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                       std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled);
+    EXPECT_EQ(headOf(both).status, 405) << both;
+    EXPECT_EQ(both.find("HTTP/1.1 200"), std::string::npos) << both;
     expectServing();
+}
+
+// Every answer says what it is, and forbids a browser to guess otherwise.
+TEST_F(RobustnessTest, EveryAnswerNamesItsContentTypeAndForbidsSniffing) {
+    startServer();
+    const std::string ev = "GET /publi/eventos?evento=impresion&id_recurso=r&id_campanya=";
+    const struct {
+        std::string request;
+        int status;
+    } cases[] = {
+        {"GET /get_app_cliente?id=1&version=1 HTTP/1.1", 200},
+        {"GET /get_app_cliente HTTP/1.1", 400},
+        {"GET /get_app_cliente?id=77&version=1 HTTP/1.1", 404},
+        {"GET /get_campanas_cliente?pais=ES&idioma=es&plataforma=Android&id=1&version=1 HTTP/1.1",
+         200},
+        {ev + "crest-torre-bloques HTTP/1.1", 200},
+        {ev + "made-up HTTP/1.1", 404},
+        {"GET /publi/htmls/defaultInterAndroid.html HTTP/1.1", 200},
+        {"HEAD /admob_gdpr.html HTTP/1.1", 200},
+        {"GET /admob_gdpr.html HTTP/1.1\r\nRange: bytes=0-9", 206},
+        {"GET /nope.html HTTP/1.1", 404},
+        {"GET /../etc/passwd HTTP/1.1", 404},
+        {"DELETE /admob_gdpr.html HTTP/1.1", 405},
+        {"PROPFIND / HTTP/1.1", 405},
+        {"GET /get_app_cliente?id=1&version=1 HTTP/9.9", 400},
+        {"GET /" + std::string(10000, 'a') + " HTTP/1.1", 414},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request.substr(0, 80));
+        const Head head = headOf(
+            rawRequest(server->port(), c.request + "\r\nHost: x\r\nConnection: close\r\n\r\n"));
+        EXPECT_EQ(head.status, c.status) << head.text;
+        EXPECT_TRUE(head.has("X-Content-Type-Options: nosniff")) << head.text;
+        EXPECT_TRUE(head.hasName("Content-Type")) << head.text;
+    }
+}
+
+namespace {
+
+// A loopback connection that sends nothing, as a slow or hostile client keeps one.
+int idleConnection(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// Whether the server has closed its end.
+bool closedByPeer(int fd) {
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLIN));
+}
+
+}  // namespace
+
+// Clients that open connections and say nothing hold only threads of their own: a normal request
+// is answered while every one of them is still open (the server keeps an idle connection for
+// 30 s here, so an answer that had to wait for them would come far too late for the client).
+TEST_F(RobustnessTest, IdleConnectionsKeepNoOtherClientWaiting) {
+    adserver::Server::Options options;
+    options.seedText = committedSeed();
+    options.keepAliveSeconds = 30;
+    startServer(std::move(options));
+    constexpr int kIdle = 200;
+    std::vector<int> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        const int fd = idleConnection(server->port());
+        ASSERT_GE(fd, 0) << i;
+        idle.push_back(fd);
+    }
+    httplib::Client c("127.0.0.1", server->port());
+    c.set_connection_timeout(5);
+    c.set_read_timeout(5);
+    for (int round = 0; round < 3; ++round) {
+        auto res = c.Get("/get_app_cliente?id=1&version=1&user=admin");
+        ASSERT_TRUE(res) << "no answer within 5 s, round " << round;
+        EXPECT_EQ(res->status, 200);
+    }
+    int open = 0;
+    for (int fd : idle) open += closedByPeer(fd) ? 0 : 1;
+    EXPECT_EQ(open, kIdle) << "the answer came only after idle connections were dropped";
+    for (int fd : idle) ::close(fd);
 }
 
 TEST_F(RobustnessTest, ConcurrentClientsAllGetTheirAnswers) {

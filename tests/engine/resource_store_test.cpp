@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/core/log.hpp"
@@ -49,6 +51,13 @@ TEST_F(ResourceStoreTest, InstancesATemplateWithItsTagsBoxesAndLooks) {
 
 TEST_F(ResourceStoreTest, MissingMalformedAndEscapingPathsGiveNoTemplate) {
     put("Prefabs/broken", "object broken\n  position 1 2\nend\n");
+    put("Prefabs/flat", "object flat\n  scale 1 0 1\nend\n");
+    put("Prefabs/empty_box", "object b\n  box 0 0 0 1 1 0\nend\n");
+    fs::create_directory(dir / "resources/Prefabs/folder.txt");
+    ASSERT_EQ(::mkfifo((dir / "resources/Prefabs/fifo.txt").c_str(), 0644), 0);
+    // Sparse: only a read of the whole file would take time or memory.
+    put("Prefabs/huge", "object huge\nend\n");
+    fs::resize_file(dir / "resources/Prefabs/huge.txt", engine::kTemplateMaxBytes + 1);
     std::ofstream(dir / "secret.txt") << "object secret\nend\n";
     headless::HeadlessPlatform platform;
     engine::Runtime rt(platform.services(), {{}, dir});
@@ -56,8 +65,15 @@ TEST_F(ResourceStoreTest, MissingMalformedAndEscapingPathsGiveNoTemplate) {
         const char* path;
         const char* logged;
     } cases[] = {
-        {"Prefabs/none", "no template at Prefabs/none"}, {"Prefabs/broken", "is malformed: line 2"},
-        {"../secret", "resource path refused"},          {"/etc/passwd", "resource path refused"},
+        {"Prefabs/none", "no template at Prefabs/none"},
+        {"Prefabs/broken", "is malformed: line 2"},
+        {"Prefabs/flat", "Prefabs/flat is malformed: line 2: 'scale' must be above 0"},
+        {"Prefabs/empty_box", "Prefabs/empty_box is malformed: line 2: 'box' size must be above 0"},
+        {"Prefabs/folder", "template Prefabs/folder is a folder"},
+        {"Prefabs/fifo", "template Prefabs/fifo is a FIFO"},
+        {"Prefabs/huge", "template Prefabs/huge is larger than 1048576 bytes"},
+        {"../secret", "resource path refused"},
+        {"/etc/passwd", "resource path refused"},
         {"Prefabs//x", "resource path refused"},
     };
     for (const Case& c : cases) {
@@ -65,6 +81,18 @@ TEST_F(ResourceStoreTest, MissingMalformedAndEscapingPathsGiveNoTemplate) {
         EXPECT_EQ(rt.resources().loadTemplate(c.path), nullptr) << c.path;
         EXPECT_TRUE(testing_support::LogCapture::contains(c.logged)) << c.path;
     }
+}
+
+TEST_F(ResourceStoreTest, ATemplateThatFailedIsRememberedNotReadAgain) {
+    put("Prefabs/broken", "object broken\n  position 1 2\nend\n");
+    headless::HeadlessPlatform platform;
+    engine::Runtime rt(platform.services(), {{}, dir});
+    EXPECT_EQ(rt.resources().loadTemplate("Prefabs/broken"), nullptr);
+    // Mended on disk: the run keeps its first answer, and says nothing more about it.
+    put("Prefabs/broken", "object broken\nend\n");
+    testing_support::LogCapture::clear();
+    EXPECT_EQ(rt.resources().loadTemplate("Prefabs/broken"), nullptr);
+    EXPECT_EQ(testing_support::LogCapture::entries().size(), 0u);
 }
 
 }  // namespace

@@ -67,6 +67,12 @@ const Case kCases[] = {
     {"unescaped newline", "\"a\nb\"", false},
     {"unescaped NUL", std::string("\"a\0b\"", 5), false},
     {"DEL is not a control character", "\"a\x7f\"", true},
+    // A NUL byte outside a string: never the end of the text.
+    {"NUL then garbage after a whole object", std::string("{\"a\":1}\0garbage", 16), false},
+    {"NUL after a whole value", std::string("[1]\0", 4), false},
+    {"NUL after a top-level number", std::string("3\0 4", 4), false},
+    {"NUL before the value", std::string("\0{}", 3), false},
+    {"NUL in white space", std::string("[1,\0 2]", 7), false},
     {"escaped control characters", R"("\t\n\r\b\f\/\\\"")", true},
     {"unknown escape", R"("\a")", false},
     {"short unicode escape", R"("\u12")", false},

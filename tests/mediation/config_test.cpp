@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ads/mediation/publi_controller.hpp"
+#include "ads/server_setting/ad_server_connection.hpp"
 #include "engine/core/log.hpp"
 #include "tests/mediation/config_server.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
@@ -347,6 +348,53 @@ TEST(ConfigRequest, ADeadNetworkEndsTheStepWithoutRegistry) {
     ASSERT_TRUE(run.stepUntil([] { return LogCapture::contains(kFailed); }));
     EXPECT_TRUE(LogCapture::contains(kFailed) && LogCapture::contains("the request failed"));
     EXPECT_FALSE(PubliController::manejadoresRedes);
+}
+
+// The status decides nothing, but a failed step says which one the answer had.
+TEST(ConfigRequest, AFailedStepLogsTheAnswersStatus) {
+    struct Case {
+        std::string body;
+        int status;
+        bool applied;
+    } cases[] = {
+        {"[}]", 200, false},
+        {"<html>Service Unavailable</html>", 503, false},
+        {withPlacements(kBanner), 404, true},
+    };
+    ConfigServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.setBody(c.body, c.status);
+        MediationRun run({settings, {"Admob"}, server.baseUrl()});
+        ASSERT_TRUE(run.stepUntil(
+            [] { return LogCapture::contains(kApplied) || LogCapture::contains(kFailed); }));
+        const std::string line = "failed on an answer with HTTP status " + std::to_string(c.status);
+        EXPECT_EQ(LogCapture::contains(line), !c.applied);
+    }
+}
+
+// The request's path goes after the base address: after a query or a fragment it would be lost
+// into them. The setting refuses such an address, and so does the step whatever gave it.
+TEST(ConfigRequest, ABaseAddressWithAQueryOrFragmentIsRefused) {
+    ConfigServer server;
+    server.setBody(withPlacements(kBanner));
+    for (const char* suffix : {"/?key=1", "/api?", "/#top", "?a=1#b"}) {
+        const std::string address = server.baseUrl() + suffix;
+        SCOPED_TRACE(address);
+        LogCapture::start();
+        ads::AdServerConnection connection("", {.setting = address, .caFile = ""});
+        EXPECT_FALSE(connection.endpoint().url);
+        EXPECT_TRUE(LogCapture::contains("ad server: " + address +
+                                         " is refused: a base address holds no query or fragment"));
+
+        MediationRun run({settings, {"Admob"}, address});
+        ASSERT_TRUE(run.stepUntil([] { return LogCapture::contains(kFailed); }));
+        EXPECT_TRUE(LogCapture::contains("holds a query or fragment"));
+        EXPECT_FALSE(PubliController::manejadoresRedes);
+    }
+    EXPECT_EQ(server.requests(), std::vector<std::string>{});
+    ads::AdServerConnection plain("", {.setting = server.baseUrl() + "/api/", .caFile = ""});
+    EXPECT_EQ(plain.endpoint().url, server.baseUrl() + "/api/");
 }
 
 TEST(ConfigRequest, ABaseAddressWithTrailingSlashOrPathKeepsOneSlash) {
