@@ -97,7 +97,28 @@ CREATE TABLE eventos (
     id_dispositivo TEXT
 );
 CREATE INDEX eventos_por_campanya ON eventos (id_campanya, evento);
+)sql"
+                                     R"sql(
+CREATE TABLE activaciones (
+    id          INTEGER PRIMARY KEY,
+    recibido_ms INTEGER NOT NULL,                -- milliseconds since 1970-01-01 UTC
+    id_app      INTEGER NOT NULL,
+    version     TEXT NOT NULL
+);
 )sql";
+
+// What a database of an earlier schema version needs to become the current one, by the version
+// it has: version 1 kept no app activations.
+constexpr std::pair<int, const char*> kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE activaciones (
+    id          INTEGER PRIMARY KEY,
+    recibido_ms INTEGER NOT NULL,
+    id_app      INTEGER NOT NULL,
+    version     TEXT NOT NULL
+);
+)sql"},
+};
 
 std::string errorText(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
@@ -221,6 +242,7 @@ Status Database::prepareSchema(const OpenOptions& options) {
         if (!st.ok()) return Status::failure(st.error());
     }
     if (version == kSchemaVersion) return Status::success();
+    if (version > 0 && version < kSchemaVersion) return migrate(version);
     if (version != 0) {
         return Status::failure("database " + options.path + " has schema version " +
                                std::to_string(version) + ", this server writes version " +
@@ -252,6 +274,25 @@ Status Database::prepareSchema(const OpenOptions& options) {
     }
     seeded_ = true;
     return Status::success();
+}
+
+// A database of an earlier version is brought to the current one in one transaction.
+Status Database::migrate(std::int64_t from) {
+    if (Status s = execute("BEGIN IMMEDIATE;"); !s.ok()) return s;
+    for (auto [version, sql] : kMigrations) {
+        if (version < from) continue;
+        if (Status s = execute(sql); !s.ok()) {
+            sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+            return Status::failure("migrating from schema version " + std::to_string(version) +
+                                   ": " + s.error());
+        }
+    }
+    if (Status s = execute("PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
+        !s.ok()) {
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return s;
+    }
+    return execute("COMMIT;");
 }
 
 // Runs inside the transaction prepareSchema opened; it rolls back whatever failed here.

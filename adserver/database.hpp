@@ -67,7 +67,7 @@ class Statement {
 class Database {
   public:
     // The schema this code writes and reads, kept in SQLite's user_version.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     struct OpenOptions {
         std::string path;  // a file, or ":memory:"
@@ -99,6 +99,7 @@ class Database {
     explicit Database(sqlite3* db) : db_(db) {}
     Status prepareSchema(const OpenOptions& options);
     Status writeSchemaAndSeed(const OpenOptions& options);
+    Status migrate(std::int64_t from);
 
     sqlite3* db_;
     std::mutex mutex_;

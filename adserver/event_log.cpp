@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adserver/activations.hpp"
 #include "adserver/terminal_text.hpp"
 
 namespace adserver {
@@ -95,6 +96,9 @@ engine::Result<std::string> report(Database& db) {
     }
     out += pad("total", idWidth) + "  " + pad("", nameWidth) + "  " + number(impressions, 11) +
            "  " + number(clicks, 6) + "\n";
+    auto activations = activationsReport(db);
+    if (!activations.ok()) return activations;
+    if (!activations.value().empty()) out += "\n" + activations.value();
     return engine::Result<std::string>::success(std::move(out));
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "adserver/activations.hpp"
 #include "adserver/app_configuration.hpp"
 #include "adserver/campaign_catalogue.hpp"
 #include "adserver/database.hpp"
@@ -178,6 +179,8 @@ httplib::Server::HandlerResponse Routes::route(const httplib::Request& req,
             campaignsRequest(req, res);
         } else if (req.path == "/publi/eventos") {
             eventRequest(req, res);
+        } else if (req.path == "/analitica/activacion") {
+            activationRequest(req, res);
         } else {
             staticRequest(req, res);
         }
@@ -255,6 +258,19 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
     guard.unlock();
     if (!list.ok()) return answerInternalError(req, res, list.error());
     res.set_content(dumpJson(list.value()), kJsonType);
+}
+
+void Routes::activationRequest(const httplib::Request& req, httplib::Response& res) {
+    const QueryParams query = parseQuery(req.target);
+    std::int64_t appId = 0;
+    std::string version;
+    if (auto r = requiredAppId(query, appId)) return refuse(res, req, *r, false);
+    if (auto r = required(query, "version", version)) return refuse(res, req, *r, false);
+    auto guard = db_.lock();
+    const Status recorded = recordActivation(db_, nowMs(), appId, version);
+    guard.unlock();
+    if (!recorded.ok()) return answerInternalError(req, res, recorded.error());
+    res.status = 204;
 }
 
 void Routes::eventRequest(const httplib::Request& req, httplib::Response& res) {

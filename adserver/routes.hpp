@@ -44,6 +44,7 @@ class Routes {
     void appConfigurationRequest(const httplib::Request& req, httplib::Response& res);
     void campaignsRequest(const httplib::Request& req, httplib::Response& res);
     void eventRequest(const httplib::Request& req, httplib::Response& res);
+    void activationRequest(const httplib::Request& req, httplib::Response& res);
     void staticRequest(const httplib::Request& req, httplib::Response& res);
 
     Database& db_;

@@ -17,6 +17,9 @@
 //       Records one page event (event_log.hpp); 200 {"ok": true}, 400 when "evento" is not a
 //       short lower-case word or the campaign or resource is missing, 404 when the campaign is
 //       neither in the catalogue nor the default pages' one.
+//   GET /analitica/activacion?id=APP&version=V
+//       Records one app activation, as the apps' analytics SDK reports it (activations.hpp);
+//       204, 400 when "id" or "version" is missing or the id is not decimal.
 //   GET (or HEAD) any other path: a file of the static folder (static_files.hpp), else 404.
 //       The folder holds the default pages /publi/htmls/default{Banner,Inter,Incentivado}
 //       Android.html, the ad-policy pages /admob_gdpr.html, /unity_gdpr.html and

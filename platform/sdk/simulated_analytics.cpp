@@ -21,7 +21,7 @@ struct SimulatedAnalytics::Impl {
         engine::HttpRequest request;
         std::string base = *config.serverUrl;
         while (!base.empty() && base.back() == '/') base.pop_back();
-        request.url = base + "/analitica/activacion?id_app=" + std::to_string(config.appId) +
+        request.url = base + "/analitica/activacion?id=" + std::to_string(config.appId) +
                       "&version=" + engine::urlEncode(config.version);
         request.caFile = config.caFile;
         http->get(std::move(request), [](engine::HttpResponse response) {

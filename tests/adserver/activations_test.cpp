@@ -1,0 +1,77 @@
+// App activations from the analytics SDK: stored, counted per app and version in the report, and
+// kept by a database made before they were.
+
+#include "adserver/activations.hpp"
+#include "adserver/database.hpp"
+#include "server_fixture.hpp"
+
+namespace adserver_test {
+namespace {
+
+class ActivationsTest : public AdServerTest {
+  protected:
+    int activate(const std::string& query) {
+        httplib::Result r = get("/analitica/activacion?" + query);
+        return r ? r->status : -1;
+    }
+};
+
+TEST_F(ActivationsTest, TheReportCountsThemPerAppAndVersion) {
+    startServer();
+    EXPECT_EQ(activate("id=1&version=1"), 204);
+    EXPECT_EQ(activate("id=1&version=1"), 204);
+    EXPECT_EQ(activate("id=2&version=1.1"), 204);
+    EXPECT_EQ(activate("id=99&version=1"), 204);  // an app the server does not know yet
+    for (const char* bad : {"version=1", "id=1", "id=abc&version=1"})
+        EXPECT_EQ(activate(bad), 400) << bad;
+
+    auto db = openDatabase();
+    ASSERT_TRUE(db);
+    std::vector<adserver::ActivationTally> tally;
+    {
+        auto guard = db->lock();
+        auto counted = adserver::tallyActivations(*db);
+        ASSERT_TRUE(counted.ok()) << counted.error();
+        tally = counted.value();
+    }
+    ASSERT_EQ(tally.size(), 3u);
+    EXPECT_EQ(tally[0].appId, 1);
+    EXPECT_EQ(tally[0].nombre, "Laberinto 3D");
+    EXPECT_EQ(tally[0].activaciones, 2);
+    EXPECT_EQ(tally[1].version, "1.1");
+    EXPECT_EQ(tally[2].nombre, "");
+
+    const std::string text = server->report();
+    const auto table = text.find("\napp ");
+    ASSERT_NE(table, std::string::npos) << text;
+    EXPECT_NE(text.find("1 Laberinto 3D", table), std::string::npos) << text;
+    EXPECT_NE(text.find("all apps", table), std::string::npos) << text;
+    EXPECT_NE(text.find(" 4\n", text.find("all apps", table)), std::string::npos) << text;
+}
+
+TEST_F(ActivationsTest, ADatabaseOfTheFirstSchemaIsMigratedAndKeepsItsData) {
+    startServer();
+    server->stop();
+    {
+        // What a server of the first schema left: no activations table, version 1.
+        auto db = openDatabase();
+        ASSERT_TRUE(db);
+        auto guard = db->lock();
+        ASSERT_TRUE(db->execute("DROP TABLE activaciones; PRAGMA user_version = 1;").ok());
+    }
+    startServer();
+    EXPECT_EQ(activate("id=1&version=1"), 204);
+    EXPECT_NE(server->report().find("1 Laberinto 3D"), std::string::npos);
+    auto db = openDatabase();
+    ASSERT_TRUE(db);
+    auto guard = db->lock();
+    auto st = db->prepare("PRAGMA user_version;");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), adserver::Database::kSchemaVersion);
+    auto apps = db->prepare("SELECT count(*) FROM apps;");
+    ASSERT_TRUE(apps.step());
+    EXPECT_EQ(apps.integer(0), 3);  // the seed was not loaded again, nor lost
+}
+
+}  // namespace
+}  // namespace adserver_test
