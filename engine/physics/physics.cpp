@@ -64,8 +64,8 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity({0, -9.81f, 0});
-    // Static bodies never move on their own: only active bodies need their bounds refreshed
-    // each step (a moved static one is refreshed where it is moved).
+    // Statics sleep (see build), so only moving bodies have their bounds refreshed each step;
+    // a static that game code moves is refreshed where it is placed again.
     impl_->world.setForceUpdateAllAabbs(false);
 }
 
@@ -167,6 +167,9 @@ void PhysicsWorld::build(Collider& collider) {
         impl_->world.addCollisionObject(
             body.object.get(), btBroadphaseProxy::StaticFilter,
             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        // Adding it computed its bounds. Asleep, Bullet leaves them be: an active static has
+        // them computed again every step, for every wall of the level.
+        body.object->setActivationState(ISLAND_SLEEPING);
     }
     body.object->setUserPointer(&collider);
     collider.body_ = body.object.get();
