@@ -1,5 +1,6 @@
 #include "engine/physics/physics.hpp"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -43,7 +44,10 @@ PhysicsWorld& physicsOf(const Component& c) {
 }
 
 struct PhysicsWorld::Impl {
+    Impl();
+
     btDefaultCollisionConfiguration config;
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -62,12 +66,20 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> newContacts, newTriggers;
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-    impl_->world.setGravity({0, -9.81f, 0});
+PhysicsWorld::Impl::Impl() {
+    // Bullet leaves its sphere-box algorithm out by default, so a ball against a box goes
+    // through the general convex path (GJK, then EPA when they overlap): the closed form costs
+    // a fraction of that.
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+    world.setGravity({0, -9.81f, 0});
     // Statics sleep (see build), so only moving bodies have their bounds refreshed each step;
     // a static that game code moves is refreshed where it is placed again.
-    impl_->world.setForceUpdateAllAabbs(false);
+    world.setForceUpdateAllAabbs(false);
 }
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [collider, body] : impl_->bodies) {
