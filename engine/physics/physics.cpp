@@ -73,6 +73,13 @@ PhysicsWorld::Impl::Impl() {
     boxSphere.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+    // When bounds move, the broadphase checks only a tenth of its pairs for bounds that parted,
+    // so a wall the ball has left stays a pair, tested by the narrowphase every step, for many
+    // steps. Check them all: there are only as many as the ball has neighbours.
+    broadphase.m_cupdates = 100;
+    // A moving body's bounds reach half their size ahead, so the broadphase looks for new pairs
+    // every few steps instead of every step; the few extra pairs cost less.
+    broadphase.setVelocityPrediction(0.5f);
     world.setGravity({0, -9.81f, 0});
     // Statics sleep (see build), so only moving bodies have their bounds refreshed each step;
     // a static that game code moves is refreshed where it is placed again.
