@@ -18,6 +18,19 @@ namespace {
 // Rolling contacts flicker around zero distance; a small threshold keeps them steady.
 constexpr float kContactDistance = 0.01f;
 
+// Bullet preallocates 4096 contact manifolds and as many pair algorithms (4.4 MB), sized for
+// thousands of bodies. A ball touches the floor and a few walls at a time, so a few dozen cover
+// any scene the game builds; past the pools Bullet takes memory from the heap, so they limit
+// nothing.
+constexpr int kPooledPairs = 64;
+
+btDefaultCollisionConstructionInfo pooledPairs() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    return info;
+}
+
 btVector3 toBt(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
@@ -46,7 +59,7 @@ PhysicsWorld& physicsOf(const Component& c) {
 struct PhysicsWorld::Impl {
     Impl();
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{pooledPairs()};
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

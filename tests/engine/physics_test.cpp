@@ -110,4 +110,21 @@ TEST_F(PhysicsTest, AFrozenBodyNoLongerMovesAndGameCodeCanStillPlaceIt) {
     EXPECT_NEAR((ball->position() - engine::Vec3{1, 0.5f, 1}).length(), 0, 1e-3);
 }
 
+TEST_F(PhysicsTest, AWorldWithMoreContactsThanThePoolsHoldStillCollides) {
+    // The pools hold a few dozen pairs; a hundred balls landing at once go past them.
+    std::vector<ContactCounter*> balls;
+    for (int i = 0; i < 100; ++i) {
+        engine::GameObject* o = rt.world().createObject("ball" + std::to_string(i));
+        o->setPosition({float(i % 10) * 2 - 9, 2, float(i / 10) * 2 - 9});
+        o->addComponent<engine::SphereCollider>()->radius = 0.5f;
+        o->addComponent<engine::Rigidbody>();
+        balls.push_back(o->addComponent<ContactCounter>());
+    }
+    seconds(1.5);
+    for (ContactCounter* c : balls) {
+        EXPECT_NEAR(c->gameObject().position().y, 0.5f, 0.05f) << c->gameObject().name();
+        EXPECT_EQ(c->contacts, 1) << c->gameObject().name();
+    }
+}
+
 }  // namespace
