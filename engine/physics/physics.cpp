@@ -56,7 +56,7 @@ PhysicsWorld& physicsOf(const Component& c) {
     return c.runtime().physics();
 }
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformListener {
     Impl();
 
     btDefaultCollisionConfiguration config{pooledPairs()};
@@ -72,11 +72,20 @@ struct PhysicsWorld::Impl {
         Rigidbody* rigidbody = nullptr;
     };
     std::unordered_map<Collider*, Body> bodies;
-    std::vector<Collider*> moving;  // colliders whose body is dynamic
-    std::vector<Collider*> all;
-    std::vector<Collider*> pending;        // to build at the next step
+    std::vector<Collider*> moving;   // colliders whose body is dynamic
+    std::vector<Collider*> moved;    // colliders whose object game code moved since the last step
+    bool pullingMoving = false;      // the step itself is placing moving bodies' objects
+    std::vector<Collider*> pending;  // to build at the next step
     std::vector<Pair> contacts, triggers;  // current sets, sorted
-    std::vector<Pair> newContacts, newTriggers;
+
+    void transformChanged(GameObject& object) override {
+        if (pullingMoving) return;
+        for (const auto& comp : object.components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->body_ && !c->moved_) {
+                c->moved_ = true;
+                moved.push_back(c);
+            }
+    }
 };
 
 PhysicsWorld::Impl::Impl() {
@@ -105,6 +114,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& [collider, body] : impl_->bodies) {
         impl_->world.removeCollisionObject(body.object.get());
         collider->body_ = nullptr;
+        collider->gameObject().setTransformListener(nullptr);
     }
 }
 
@@ -120,11 +130,11 @@ void PhysicsWorld::remove(Collider& collider) {
     if (Rigidbody* rb = it->second.rigidbody) rb->collider_ = nullptr;
     impl_->bodies.erase(it);
     collider.body_ = nullptr;
-    auto drop = [&](std::vector<Collider*>& v) {
-        v.erase(std::remove(v.begin(), v.end(), &collider), v.end());
-    };
-    drop(impl_->moving);
-    drop(impl_->all);
+    if (collider.moved_) {
+        std::erase(impl_->moved, &collider);
+        collider.moved_ = false;
+    }
+    std::erase(impl_->moving, &collider);
     auto dropPairs = [&](std::vector<Pair>& v) {
         v.erase(std::remove_if(
                     v.begin(), v.end(),
@@ -133,6 +143,13 @@ void PhysicsWorld::remove(Collider& collider) {
     };
     dropPairs(impl_->contacts);
     dropPairs(impl_->triggers);
+    // The object's last body gone, its moves no longer concern physics.
+    GameObject& o = collider.gameObject();
+    const bool bodyLeft = std::any_of(o.components().begin(), o.components().end(), [](auto& c) {
+        auto* other = dynamic_cast<Collider*>(c.get());
+        return other && other->body_;
+    });
+    if (!bodyLeft) o.setTransformListener(nullptr);
 }
 
 void PhysicsWorld::rebuild(Collider& collider) {
@@ -205,37 +222,41 @@ void PhysicsWorld::build(Collider& collider) {
     }
     body.object->setUserPointer(&collider);
     collider.body_ = body.object.get();
-    collider.syncedVersion_ = o.transformVersion();
-    impl_->all.push_back(&collider);
+    o.setTransformListener(impl_.get());
     impl_->bodies.emplace(&collider, std::move(body));
 }
 
 void PhysicsWorld::step(float dt) {
     buildPending();
-    // Game code may have moved objects since the last step: carry that into the simulation.
-    for (Collider* c : impl_->all) {
-        GameObject& o = c->gameObject();
-        if (o.transformVersion() == c->syncedVersion_) continue;
+    placeMoved();
+    impl_->world.stepSimulation(dt, 0);
+    pullMoving();
+    dispatchEvents();
+}
+
+void PhysicsWorld::placeMoved() {
+    for (Collider* c : impl_->moved) {
+        c->moved_ = false;
         const btTransform xf = bodyTransform(*c);
         c->body_->setWorldTransform(xf);
         if (auto* rigid = btRigidBody::upcast(c->body_))
             rigid->setInterpolationWorldTransform(xf);
         else
             impl_->world.updateSingleAabb(c->body_);
-        c->syncedVersion_ = o.transformVersion();
     }
+    impl_->moved.clear();
+}
 
-    impl_->world.stepSimulation(dt, 0);
-
+void PhysicsWorld::pullMoving() {
+    impl_->pullingMoving = true;
     for (Collider* c : impl_->moving) {
         const btTransform& xf = c->body_->getWorldTransform();
         GameObject& o = c->gameObject();
         Quat rot = fromBt(xf.getRotation());
         o.setRotation(rot);
         o.setPosition(fromBt(xf.getOrigin()) - rot.rotate(c->localCenter().scaled(o.lossyScale())));
-        c->syncedVersion_ = o.transformVersion();
     }
-    dispatchEvents();
+    impl_->pullingMoving = false;
 }
 
 void PhysicsWorld::dispatchEvents() {

@@ -110,6 +110,26 @@ TEST_F(PhysicsTest, AFrozenBodyNoLongerMovesAndGameCodeCanStillPlaceIt) {
     EXPECT_NEAR((ball->position() - engine::Vec3{1, 0.5f, 1}).length(), 0, 1e-3);
 }
 
+TEST_F(PhysicsTest, AWallThatGameCodeMovesStopsTheBallWhereItNowIs) {
+    engine::GameObject* walls = rt.world().createObject("walls");
+    engine::GameObject* wall = box("wall", "laberinto", {3, 0.75f, 0}, {0.5f, 1.5f, 4});
+    wall->setParent(walls);
+    seconds(0.3);
+    // Moved with its parent, from x = 3 to x = 6: the ball passes where it was.
+    walls->setPosition({3, 0, 0});
+    body->setVelocity({6, 0, 0});
+    seconds(1.5);
+    EXPECT_EQ(counter->byTag["laberinto"], 1);
+    EXPECT_GT(ball->position().x, 3.5f);
+    EXPECT_LT(ball->position().x, 5.3f);
+    // Moved on its own, to x = 1, in the way of the ball rolling back.
+    wall->setPosition({1, 0.75f, 0});
+    body->setVelocity({-6, 0, 0});
+    seconds(1.5);
+    EXPECT_GE(counter->byTag["laberinto"], 2);  // the spin may bring it back for a second touch
+    EXPECT_GT(ball->position().x, 1.7f);
+}
+
 TEST_F(PhysicsTest, AWorldWithMoreContactsThanThePoolsHoldStillCollides) {
     // The pools hold a few dozen pairs; a hundred balls landing at once go past them.
     std::vector<ContactCounter*> balls;
