@@ -4,7 +4,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <functional>
 #include <unordered_map>
 
 #include "engine/core/game_object.hpp"
@@ -50,6 +49,29 @@ Pair ordered(Collider* a, Collider* b) {
     return a < b ? Pair{a, b} : Pair{b, a};
 }
 
+void sortUnique(std::vector<Pair>& pairs) {
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+}
+
+// Raises `call` on the enabled components of both colliders' objects, for each pair. A callback
+// may disable or destroy colliders, so each event checks its colliders still have bodies; it may
+// add components too, which wait for the next event.
+template <typename Call>
+void raise(const std::vector<Pair>& pairs, const char* what, Call call) {
+    for (auto [a, b] : pairs)
+        for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
+            if (!self->body() || !other->body()) continue;
+            Collider& with = *other;  // a lambda may not capture a structured binding
+            const auto& components = self->gameObject().components();
+            for (std::size_t i = 0, n = components.size(); i < n; ++i) {
+                Component* comp = components[i].get();
+                if (comp->isActiveAndEnabled())
+                    World::guarded(comp, what, [&] { call(*comp, with); });
+            }
+        }
+}
+
 }  // namespace
 
 PhysicsWorld& physicsOf(const Component& c) {
@@ -76,7 +98,9 @@ struct PhysicsWorld::Impl final : TransformListener {
     std::vector<Collider*> moved;    // colliders whose object game code moved since the last step
     bool pullingMoving = false;      // the step itself is placing moving bodies' objects
     std::vector<Collider*> pending;  // to build at the next step
-    std::vector<Pair> contacts, triggers;  // current sets, sorted
+    std::vector<Pair> contacts, triggers;  // touching after the last step, sorted
+    // Each step's working sets, kept so that their room is reused.
+    std::vector<Pair> nowContacts, nowTriggers, began, entered;
 
     void transformChanged(GameObject& object) override {
         if (pullingMoving) return;
@@ -260,10 +284,11 @@ void PhysicsWorld::pullMoving() {
 }
 
 void PhysicsWorld::dispatchEvents() {
-    auto& d = impl_->dispatcher;
-    std::vector<Pair> contacts, triggers;
-    for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
-        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    Impl& im = *impl_;
+    im.nowContacts.clear();
+    im.nowTriggers.clear();
+    for (int i = 0, n = im.dispatcher.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
         auto* a = static_cast<Collider*>(m->getBody0()->getUserPointer());
         auto* b = static_cast<Collider*>(m->getBody1()->getUserPointer());
         if (!a || !b) continue;
@@ -272,41 +297,24 @@ void PhysicsWorld::dispatchEvents() {
         bool touching = false;
         for (int p = 0; p < m->getNumContacts() && !touching; ++p)
             touching = m->getContactPoint(p).getDistance() <= threshold;
-        if (touching) (trigger ? triggers : contacts).push_back(ordered(a, b));
+        if (touching) (trigger ? im.nowTriggers : im.nowContacts).push_back(ordered(a, b));
     }
-    std::sort(contacts.begin(), contacts.end());
-    std::sort(triggers.begin(), triggers.end());
-    contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
-    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+    sortUnique(im.nowContacts);
+    sortUnique(im.nowTriggers);
 
-    auto fresh = [](const std::vector<Pair>& now, const std::vector<Pair>& before) {
-        std::vector<Pair> out;
-        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
-                            std::back_inserter(out));
-        return out;
-    };
-    std::vector<Pair> began = fresh(contacts, impl_->contacts);
-    std::vector<Pair> entered = fresh(triggers, impl_->triggers);
-    impl_->contacts = std::move(contacts);
-    impl_->triggers = std::move(triggers);
+    im.began.clear();
+    std::set_difference(im.nowContacts.begin(), im.nowContacts.end(), im.contacts.begin(),
+                        im.contacts.end(), std::back_inserter(im.began));
+    im.entered.clear();
+    std::set_difference(im.nowTriggers.begin(), im.nowTriggers.end(), im.triggers.begin(),
+                        im.triggers.end(), std::back_inserter(im.entered));
+    im.contacts.swap(im.nowContacts);
+    im.triggers.swap(im.nowTriggers);
 
-    // A callback may disable or destroy colliders; each event checks its colliders still have
-    // bodies before it is raised.
-    auto raise = [](const std::vector<Pair>& pairs, const char* what,
-                    const std::function<void(Component&, Collider&)>& call) {
-        for (auto [a, b] : pairs)
-            for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
-                if (!self->body() || !other->body()) continue;
-                Collider& with = *other;  // a lambda may not capture a structured binding
-                for (Component* comp : self->gameObject().getComponents<Component>())
-                    if (comp->isActiveAndEnabled())
-                        World::guarded(comp, what, [&] { call(*comp, with); });
-            }
-    };
-    raise(began, "onContactBegan", [](Component& comp, Collider& other) {
+    raise(im.began, "onContactBegan", [](Component& comp, Collider& other) {
         comp.onContactBegan(Contact{&other.gameObject(), &other});
     });
-    raise(entered, "onTriggerEntered",
+    raise(im.entered, "onTriggerEntered",
           [](Component& comp, Collider& other) { comp.onTriggerEntered(other); });
 }
 

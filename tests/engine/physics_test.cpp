@@ -1,12 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <new>
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/physics.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/log_capture.hpp"
+
+// Counts this thread's allocations while a test asks for it, for the test that a physics step
+// allocates nothing once its working sets have grown to the scene. Kept out of line, so the
+// compiler does not take malloc and free here for a mismatch with new and delete at call sites.
+thread_local long physicsTestAllocations = -1;  // -1: not counting
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (physicsTestAllocations >= 0) ++physicsTestAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -128,6 +147,30 @@ TEST_F(PhysicsTest, AWallThatGameCodeMovesStopsTheBallWhereItNowIs) {
     seconds(1.5);
     EXPECT_GE(counter->byTag["laberinto"], 2);  // the spin may bring it back for a second touch
     EXPECT_GT(ball->position().x, 1.7f);
+}
+
+TEST_F(PhysicsTest, StepsAllocateNothingOnceTheirWorkingSetsHaveGrown) {
+    box("wall", "laberinto", {3, 0.75f, 0}, {0.5f, 1.5f, 4});
+    box("goal", "star", {-3, 0.75f, 0}, {1, 1.5f, 1}, true);
+    seconds(0.3);
+    // From the middle into the wall, then from the middle through the goal: placing the ball,
+    // contacts beginning and ending, a trigger entered.
+    auto trip = [&] {
+        for (float speed : {6.0f, -8.0f}) {
+            ball->setPosition({0, 0.5f, 0});
+            body->setVelocity({speed, 0, 0});
+            for (int i = 0; i < 30; ++i) rt.physics().step(1.0f / 60);
+        }
+    };
+    trip();
+    const int contacts = counter->contacts, triggers = counter->triggers;
+    physicsTestAllocations = 0;
+    trip();
+    const long allocations = physicsTestAllocations;
+    physicsTestAllocations = -1;
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(counter->contacts, contacts);
+    EXPECT_GT(counter->triggers, triggers);
 }
 
 TEST_F(PhysicsTest, AWorldWithMoreContactsThanThePoolsHoldStillCollides) {
