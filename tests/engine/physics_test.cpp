@@ -1,31 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
-#include <new>
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/physics.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "tests/engine/allocation_count.hpp"
 #include "tests/support/log_capture.hpp"
-
-// Counts this thread's allocations while a test asks for it, for the test that a physics step
-// allocates nothing once its working sets have grown to the scene. Kept out of line, so the
-// compiler does not take malloc and free here for a mismatch with new and delete at call sites.
-thread_local long physicsTestAllocations = -1;  // -1: not counting
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (physicsTestAllocations >= 0) ++physicsTestAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -164,10 +146,12 @@ TEST_F(PhysicsTest, StepsAllocateNothingOnceTheirWorkingSetsHaveGrown) {
     };
     trip();
     const int contacts = counter->contacts, triggers = counter->triggers;
-    physicsTestAllocations = 0;
-    trip();
-    const long allocations = physicsTestAllocations;
-    physicsTestAllocations = -1;
+    long allocations = 0;
+    {
+        engine::AllocationCount count;
+        trip();
+        allocations = count.allocations();
+    }
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(counter->contacts, contacts);
     EXPECT_GT(counter->triggers, triggers);
