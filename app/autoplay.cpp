@@ -90,11 +90,12 @@ void AutoplayDriver::finishLevel(bool won, int level, double seconds, long frame
 }
 
 void AutoplayDriver::inLevel(engine::Runtime& rt) {
-    auto* player = rt.world().findComponent<game::PlayerInteraction>();
-    if (!player) return;
-    if (player->gameObject().handle() != levelObject_) {
+    game::PlayerInteraction* player = player_.get();
+    if (!player) {
+        player = rt.world().findComponent<game::PlayerInteraction>();
+        if (!player) return;
         // A new level scene: it starts this frame, so plan from the next one.
-        levelObject_ = player->gameObject().handle();
+        player_ = player;
         levelStartTime_ = rt.time().time;
         levelStartFrame_ = rt.time().frameCount;
         levelReported_ = false;

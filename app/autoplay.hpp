@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/handle.hpp"
+#include "engine/core/ref.hpp"
 #include "game/maze/autopilot.hpp"
 
 namespace engine {
@@ -42,8 +42,10 @@ class AutoplayDriver {
     int target_;  // the level to play next
     int won_ = 0;
     bool done_ = false;
-    long cooldown_ = 0;                 // frames to wait before the next tap
-    engine::ObjectHandle levelObject_;  // the ball of the level being played
+    long cooldown_ = 0;  // frames to wait before the next tap
+    // The ball of the level being played, looked up once per level: it reads as none once its
+    // scene is gone.
+    engine::Ref<game::PlayerInteraction> player_;
     game::Autopilot pilot_;
     double levelStartTime_ = 0;
     unsigned long long levelStartFrame_ = 0;

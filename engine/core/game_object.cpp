@@ -167,6 +167,7 @@ std::uint64_t GameObject::transformVersion() const {
 
 void GameObject::markTransformChanged() {
     ++transformVersion_;
+    if (transformListener_) transformListener_->transformChanged(*this);
     for (ObjectHandle h : children_)
         if (GameObject* c = world_.get(h)) c->markTransformChanged();
 }

@@ -15,6 +15,18 @@
 namespace engine {
 
 class World;
+class GameObject;
+
+// Hears of every change of an object's world transform, its own or an ancestor's. Physics
+// listens on the objects that have bodies, so a body is placed again only when game code has
+// moved it and a step visits no body that stayed where it was.
+class TransformListener {
+  public:
+    virtual void transformChanged(GameObject& object) = 0;
+
+  protected:
+    ~TransformListener() = default;
+};
 
 class GameObject {
   public:
@@ -65,9 +77,11 @@ class GameObject {
     void setRotation(const Quat& worldRotation);
     void translate(const Vec3& localDelta) { setLocalPosition(localPosition_ + localDelta); }
     void lookAt(const Vec3& worldTarget, const Vec3& up = {0, 1, 0});
-    // Bumped on every change of this object's or an ancestor's transform; physics uses it to
-    // notice that game code moved a body.
+    // Bumped on every change of this object's or an ancestor's transform; the renderer uses it
+    // to notice that cached geometry moved.
     std::uint64_t transformVersion() const;
+    // One listener per object (the physics of its runtime), or none.
+    void setTransformListener(TransformListener* listener) { transformListener_ = listener; }
 
     // Components.
     template <typename T, typename... Args>
@@ -98,6 +112,7 @@ class GameObject {
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     std::uint64_t transformVersion_ = 0;
+    TransformListener* transformListener_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -1,9 +1,9 @@
 #include "engine/physics/physics.hpp"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <functional>
 #include <unordered_map>
 
 #include "engine/core/game_object.hpp"
@@ -16,6 +16,19 @@ namespace {
 
 // Rolling contacts flicker around zero distance; a small threshold keeps them steady.
 constexpr float kContactDistance = 0.01f;
+
+// Bullet preallocates 4096 contact manifolds and as many pair algorithms (4.4 MB), sized for
+// thousands of bodies. A ball touches the floor and a few walls at a time, so a few dozen cover
+// any scene the game builds; past the pools Bullet takes memory from the heap, so they limit
+// nothing.
+constexpr int kPooledPairs = 64;
+
+btDefaultCollisionConstructionInfo pooledPairs() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    return info;
+}
 
 btVector3 toBt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -36,14 +49,40 @@ Pair ordered(Collider* a, Collider* b) {
     return a < b ? Pair{a, b} : Pair{b, a};
 }
 
+void sortUnique(std::vector<Pair>& pairs) {
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+}
+
+// Raises `call` on the enabled components of both colliders' objects, for each pair. A callback
+// may disable or destroy colliders, so each event checks its colliders still have bodies; it may
+// add components too, which wait for the next event.
+template <typename Call>
+void raise(const std::vector<Pair>& pairs, const char* what, Call call) {
+    for (auto [a, b] : pairs)
+        for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
+            if (!self->body() || !other->body()) continue;
+            Collider& with = *other;  // a lambda may not capture a structured binding
+            const auto& components = self->gameObject().components();
+            for (std::size_t i = 0, n = components.size(); i < n; ++i) {
+                Component* comp = components[i].get();
+                if (comp->isActiveAndEnabled())
+                    World::guarded(comp, what, [&] { call(*comp, with); });
+            }
+        }
+}
+
 }  // namespace
 
 PhysicsWorld& physicsOf(const Component& c) {
     return c.runtime().physics();
 }
 
-struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+struct PhysicsWorld::Impl final : TransformListener {
+    Impl();
+
+    btDefaultCollisionConfiguration config{pooledPairs()};
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -55,24 +94,51 @@ struct PhysicsWorld::Impl {
         Rigidbody* rigidbody = nullptr;
     };
     std::unordered_map<Collider*, Body> bodies;
-    std::vector<Collider*> moving;  // colliders whose body is dynamic
-    std::vector<Collider*> all;
-    std::vector<Collider*> pending;        // to build at the next step
-    std::vector<Pair> contacts, triggers;  // current sets, sorted
-    std::vector<Pair> newContacts, newTriggers;
+    std::vector<Collider*> moving;   // colliders whose body is dynamic
+    std::vector<Collider*> moved;    // colliders whose object game code moved since the last step
+    bool pullingMoving = false;      // the step itself is placing moving bodies' objects
+    std::vector<Collider*> pending;  // to build at the next step
+    std::vector<Pair> contacts, triggers;  // touching after the last step, sorted
+    // Each step's working sets, kept so that their room is reused.
+    std::vector<Pair> nowContacts, nowTriggers, began, entered;
+
+    void transformChanged(GameObject& object) override {
+        if (pullingMoving) return;
+        for (const auto& comp : object.components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->body_ && !c->moved_) {
+                c->moved_ = true;
+                moved.push_back(c);
+            }
+    }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-    impl_->world.setGravity({0, -9.81f, 0});
-    // Static bodies never move on their own: only active bodies need their bounds refreshed
-    // each step (a moved static one is refreshed where it is moved).
-    impl_->world.setForceUpdateAllAabbs(false);
+PhysicsWorld::Impl::Impl() {
+    // Bullet leaves its sphere-box algorithm out by default, so a ball against a box goes
+    // through the general convex path (GJK, then EPA when they overlap): the closed form costs
+    // a fraction of that.
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+    // When bounds move, the broadphase checks only a tenth of its pairs for bounds that parted,
+    // so a wall the ball has left stays a pair, tested by the narrowphase every step, for many
+    // steps. Check them all: there are only as many as the ball has neighbours.
+    broadphase.m_cupdates = 100;
+    // A moving body's bounds reach half their size ahead, so the broadphase looks for new pairs
+    // every few steps instead of every step; the few extra pairs cost less.
+    broadphase.setVelocityPrediction(0.5f);
+    world.setGravity({0, -9.81f, 0});
+    // Statics sleep (see build), so only moving bodies have their bounds refreshed each step;
+    // a static that game code moves is refreshed where it is placed again.
+    world.setForceUpdateAllAabbs(false);
 }
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [collider, body] : impl_->bodies) {
         impl_->world.removeCollisionObject(body.object.get());
         collider->body_ = nullptr;
+        collider->gameObject().setTransformListener(nullptr);
     }
 }
 
@@ -88,11 +154,11 @@ void PhysicsWorld::remove(Collider& collider) {
     if (Rigidbody* rb = it->second.rigidbody) rb->collider_ = nullptr;
     impl_->bodies.erase(it);
     collider.body_ = nullptr;
-    auto drop = [&](std::vector<Collider*>& v) {
-        v.erase(std::remove(v.begin(), v.end(), &collider), v.end());
-    };
-    drop(impl_->moving);
-    drop(impl_->all);
+    if (collider.moved_) {
+        std::erase(impl_->moved, &collider);
+        collider.moved_ = false;
+    }
+    std::erase(impl_->moving, &collider);
     auto dropPairs = [&](std::vector<Pair>& v) {
         v.erase(std::remove_if(
                     v.begin(), v.end(),
@@ -101,6 +167,13 @@ void PhysicsWorld::remove(Collider& collider) {
     };
     dropPairs(impl_->contacts);
     dropPairs(impl_->triggers);
+    // The object's last body gone, its moves no longer concern physics.
+    GameObject& o = collider.gameObject();
+    const bool bodyLeft = std::any_of(o.components().begin(), o.components().end(), [](auto& c) {
+        auto* other = dynamic_cast<Collider*>(c.get());
+        return other && other->body_;
+    });
+    if (!bodyLeft) o.setTransformListener(nullptr);
 }
 
 void PhysicsWorld::rebuild(Collider& collider) {
@@ -167,47 +240,55 @@ void PhysicsWorld::build(Collider& collider) {
         impl_->world.addCollisionObject(
             body.object.get(), btBroadphaseProxy::StaticFilter,
             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        // Adding it computed its bounds. Asleep, Bullet leaves them be: an active static has
+        // them computed again every step, for every wall of the level.
+        body.object->setActivationState(ISLAND_SLEEPING);
     }
     body.object->setUserPointer(&collider);
     collider.body_ = body.object.get();
-    collider.syncedVersion_ = o.transformVersion();
-    impl_->all.push_back(&collider);
+    o.setTransformListener(impl_.get());
     impl_->bodies.emplace(&collider, std::move(body));
 }
 
 void PhysicsWorld::step(float dt) {
     buildPending();
-    // Game code may have moved objects since the last step: carry that into the simulation.
-    for (Collider* c : impl_->all) {
-        GameObject& o = c->gameObject();
-        if (o.transformVersion() == c->syncedVersion_) continue;
+    placeMoved();
+    impl_->world.stepSimulation(dt, 0);
+    pullMoving();
+    dispatchEvents();
+}
+
+void PhysicsWorld::placeMoved() {
+    for (Collider* c : impl_->moved) {
+        c->moved_ = false;
         const btTransform xf = bodyTransform(*c);
         c->body_->setWorldTransform(xf);
         if (auto* rigid = btRigidBody::upcast(c->body_))
             rigid->setInterpolationWorldTransform(xf);
         else
             impl_->world.updateSingleAabb(c->body_);
-        c->syncedVersion_ = o.transformVersion();
     }
+    impl_->moved.clear();
+}
 
-    impl_->world.stepSimulation(dt, 0);
-
+void PhysicsWorld::pullMoving() {
+    impl_->pullingMoving = true;
     for (Collider* c : impl_->moving) {
         const btTransform& xf = c->body_->getWorldTransform();
         GameObject& o = c->gameObject();
         Quat rot = fromBt(xf.getRotation());
         o.setRotation(rot);
         o.setPosition(fromBt(xf.getOrigin()) - rot.rotate(c->localCenter().scaled(o.lossyScale())));
-        c->syncedVersion_ = o.transformVersion();
     }
-    dispatchEvents();
+    impl_->pullingMoving = false;
 }
 
 void PhysicsWorld::dispatchEvents() {
-    auto& d = impl_->dispatcher;
-    std::vector<Pair> contacts, triggers;
-    for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
-        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    Impl& im = *impl_;
+    im.nowContacts.clear();
+    im.nowTriggers.clear();
+    for (int i = 0, n = im.dispatcher.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
         auto* a = static_cast<Collider*>(m->getBody0()->getUserPointer());
         auto* b = static_cast<Collider*>(m->getBody1()->getUserPointer());
         if (!a || !b) continue;
@@ -216,41 +297,24 @@ void PhysicsWorld::dispatchEvents() {
         bool touching = false;
         for (int p = 0; p < m->getNumContacts() && !touching; ++p)
             touching = m->getContactPoint(p).getDistance() <= threshold;
-        if (touching) (trigger ? triggers : contacts).push_back(ordered(a, b));
+        if (touching) (trigger ? im.nowTriggers : im.nowContacts).push_back(ordered(a, b));
     }
-    std::sort(contacts.begin(), contacts.end());
-    std::sort(triggers.begin(), triggers.end());
-    contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
-    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+    sortUnique(im.nowContacts);
+    sortUnique(im.nowTriggers);
 
-    auto fresh = [](const std::vector<Pair>& now, const std::vector<Pair>& before) {
-        std::vector<Pair> out;
-        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
-                            std::back_inserter(out));
-        return out;
-    };
-    std::vector<Pair> began = fresh(contacts, impl_->contacts);
-    std::vector<Pair> entered = fresh(triggers, impl_->triggers);
-    impl_->contacts = std::move(contacts);
-    impl_->triggers = std::move(triggers);
+    im.began.clear();
+    std::set_difference(im.nowContacts.begin(), im.nowContacts.end(), im.contacts.begin(),
+                        im.contacts.end(), std::back_inserter(im.began));
+    im.entered.clear();
+    std::set_difference(im.nowTriggers.begin(), im.nowTriggers.end(), im.triggers.begin(),
+                        im.triggers.end(), std::back_inserter(im.entered));
+    im.contacts.swap(im.nowContacts);
+    im.triggers.swap(im.nowTriggers);
 
-    // A callback may disable or destroy colliders; each event checks its colliders still have
-    // bodies before it is raised.
-    auto raise = [](const std::vector<Pair>& pairs, const char* what,
-                    const std::function<void(Component&, Collider&)>& call) {
-        for (auto [a, b] : pairs)
-            for (auto [self, other] : {Pair{a, b}, Pair{b, a}}) {
-                if (!self->body() || !other->body()) continue;
-                Collider& with = *other;  // a lambda may not capture a structured binding
-                for (Component* comp : self->gameObject().getComponents<Component>())
-                    if (comp->isActiveAndEnabled())
-                        World::guarded(comp, what, [&] { call(*comp, with); });
-            }
-    };
-    raise(began, "onContactBegan", [](Component& comp, Collider& other) {
+    raise(im.began, "onContactBegan", [](Component& comp, Collider& other) {
         comp.onContactBegan(Contact{&other.gameObject(), &other});
     });
-    raise(entered, "onTriggerEntered",
+    raise(im.entered, "onTriggerEntered",
           [](Component& comp, Collider& other) { comp.onTriggerEntered(other); });
 }
 

@@ -40,7 +40,7 @@ class Collider : public Component {
 
   private:
     btCollisionObject* body_ = nullptr;
-    std::uint64_t syncedVersion_ = ~0ull;
+    bool moved_ = false;  // game code moved the object since the last step
 };
 
 class BoxCollider : public Collider {
@@ -103,8 +103,9 @@ class PhysicsWorld {
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void setGravity(const Vec3& g);
-    // One step of `dt` seconds: pushes moved transforms in, steps, pulls moving bodies out,
-    // then raises the contact and trigger callbacks.
+    // One step of `dt` seconds: places the bodies whose objects game code moved, steps, pulls
+    // moving bodies out, then raises the contact and trigger callbacks. Bodies that neither
+    // moved nor move are not visited.
     void step(float dt);
 
     // Called by colliders and rigidbodies when an object's body must be (re)built or removed.
@@ -118,6 +119,8 @@ class PhysicsWorld {
     // Where a collider's body belongs: its object's pose, the shape's centre carried along.
     static btTransform bodyTransform(const Collider& collider);
     void build(Collider& collider);
+    void placeMoved();
+    void pullMoving();
     void dispatchEvents();
     std::unique_ptr<Impl> impl_;
 };
