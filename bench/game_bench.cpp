@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include "ads/mediation/publi_controller.hpp"
+#include "ads/networks/in_admob_controller.hpp"
 #include "bench/levels.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/physics.hpp"
@@ -16,6 +18,7 @@
 #include "game/maze/player_interaction.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/headless/script.hpp"
+#include "platform/sdk/ad_views.hpp"
 #include "tests/support/harness.hpp"
 
 namespace {
@@ -55,6 +58,32 @@ void BM_GameSecond(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameSecond)->Apply(bench::levelArgs)->Unit(benchmark::kMicrosecond);
+
+// BM_GameSecond as a player with ads has it: the adapters registered and their SDKs started, and
+// AdMob's banner on screen (drawn as the SDK's views over the game).
+void BM_GameSecondWithAds(benchmark::State& state) {
+    GameHarness h({.persistent = false});
+    sdk::SimulatedSdks& sdks = h.platform().sdks();
+    sdk::AdViews::attach(h.rt(), sdks.screen(), sdks.clock());
+    h.bootLevel(int(state.range(0)));
+    ads::PubliController::publiController->inicializarControladoresRedes();
+    h.seconds(1);  // the SDKs have started and load their first ads
+    h.world().findComponent<ads::InAdmobController>()->mostrarBanner(0);
+    h.seconds(1);
+    if (sdks.screen().banners().empty()) state.SkipWithError("no banner on screen");
+    h.joystick(bench::kPushH, bench::kPushV);
+    h.step(1);
+    auto* player = h.world().findComponent<game::PlayerInteraction>();
+    engine::GameObject& ball = player->gameObject();
+    const engine::Vec3 spawn = player->laberinto()->findChild("Spawn")->position();
+    for (auto _ : state) {
+        h.step(60);
+        state.PauseTiming();
+        ball.setPosition(spawn);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GameSecondWithAds)->Arg(105)->Unit(benchmark::kMicrosecond);
 
 // Read the template, instance it, create its bodies.
 void BM_LevelLoad(benchmark::State& state) {

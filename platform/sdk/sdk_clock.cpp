@@ -27,6 +27,8 @@ void SdkClock::advance(double seconds) {
     if (mode_ != Mode::Virtual) return;
     std::unique_lock lock(mutex_);
     virtualNow_ += seconds;
+    // Most frames nothing falls due: then no SDK thread is woken.
+    if (settledLocked()) return;
     changed_.notify_all();
     changed_.wait(lock, [this] { return settledLocked(); });
 }

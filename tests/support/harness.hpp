@@ -24,7 +24,7 @@ struct HarnessOptions {
     std::string locale = "en_US";
     int screenWidth = 540;
     int screenHeight = 960;
-    bool persistent = true;          // keep settings in the data folder (false: memory only)
+    bool persistent = true;               // keep settings in the data folder (false: memory only)
     ads::AdServerEndpoint adServer = {};  // none: no ads, as with --ad-server off
 };
 
@@ -36,6 +36,7 @@ class GameHarness {
     engine::World& world() { return runtime_->world(); }
     headless::RecordingMixer& mixer() { return platform_->mixer(); }
     headless::MemoryDevice& device() { return platform_->device(); }
+    headless::HeadlessPlatform& platform() { return *platform_; }
 
     // Registers the game's scenes and starts the first one (as launching the app does).
     void boot();
