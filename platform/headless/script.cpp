@@ -9,6 +9,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/overlay/joystick.hpp"
+#include "engine/overlay/overlay_group.hpp"
 #include "engine/overlay/widgets.hpp"
 
 namespace headless {
@@ -209,18 +210,33 @@ std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name) 
         lines.push_back("dump: no active object named \"" + std::string(name) + "\"");
         return lines;
     }
+    // What the window would draw, in words: a faded group, a see-through colour, a hidden text
+    // and a switched-off button are told, full opacity and the rest pose are not.
     auto describe = [](engine::GameObject& o, int depth) {
         std::ostringstream s;
+        s.setf(std::ios::fixed);
+        s.precision(2);
         s << std::string(std::size_t(depth) * 2, ' ') << o.name()
           << (o.activeSelf() ? "" : " [inactive]");
         if (!o.tag().empty()) s << " tag=" << o.tag();
-        if (auto* t = o.getComponent<engine::Text>()) s << " text=\"" << t->text << "\"";
+        if (auto* g = o.getComponent<engine::OverlayGroup>(); g && g->alpha < 1)
+            s << " alpha=" << g->alpha;
+        if (auto* t = o.getComponent<engine::Text>()) {
+            s << " text=\"" << t->text << "\"";
+            if (t->color.a < 1) s << " (alpha " << t->color.a << ")";
+            if (!t->enabled()) s << " (hidden)";
+        }
         if (auto* b = o.getComponent<engine::Button>())
-            s << " button(" << (b->interactable ? "interactable" : "not interactable") << ", "
-              << b->clickActionCount() << " actions)";
-        if (auto* i = o.getComponent<engine::Image>())
-            s << " image(" << (i->picture.empty() ? "colour" : i->picture)
-              << (i->enabled() ? "" : ", disabled") << ")";
+            s << " button("
+              << (!b->enabled()     ? "disabled"
+                  : b->interactable ? "interactable"
+                                    : "not interactable")
+              << ", " << b->clickActionCount() << " actions)";
+        if (auto* i = o.getComponent<engine::Image>()) {
+            s << " image(" << (i->picture.empty() ? "colour" : i->picture);
+            if (i->color.a < 1) s << ", alpha " << i->color.a;
+            s << (i->enabled() ? "" : ", disabled") << ")";
+        }
         return s.str();
     };
     std::vector<std::pair<engine::GameObject*, int>> stack{{root, 0}};

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/overlay/joystick.hpp"
+#include "engine/overlay/overlay_group.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "platform/desktop/render/font.hpp"
@@ -53,6 +54,10 @@ void OverlayGeometry::build(const engine::World& world, PictureSource& pictures,
 
 void OverlayGeometry::visit(const engine::GameObject& o, Inherited in) {
     if (!o.activeSelf()) return;
+    if (auto* group = o.getComponent<engine::OverlayGroup>(); group && group->enabled()) {
+        in.alpha *= group->alpha;
+        if (in.alpha <= 0) return;  // nothing under a faded-out group shows
+    }
     auto* rect = o.getComponent<engine::OverlayRect>();
     auto* image = o.getComponent<engine::Image>();
     auto* button = o.getComponent<engine::Button>();

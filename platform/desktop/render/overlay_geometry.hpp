@@ -1,6 +1,7 @@
 #pragma once
 // The overlay as quads, worked out on the CPU from the world: every active Canvas tree (lower
-// sortOrder first, each in pre-order, inactive subtrees and disabled components skipped), with
+// sortOrder first, each in pre-order, inactive subtrees and disabled components skipped; an
+// OverlayGroup's alpha multiplies everything under it, and a group at alpha 0 is skipped), with
 //  - Image: its picture tinted by its colour, or a plain colour rectangle;
 //  - Button: its Image tinted by the state colour (normal, pressed, disabled); colour buttons
 //    get rounded corners and a soft drop shadow, a pressed button sits 2 px lower without it,
