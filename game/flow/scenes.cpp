@@ -3,6 +3,7 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/networks/in_admob_controller.hpp"
 #include "ads/networks/in_unity_ads_controller.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/back_key.hpp"
@@ -17,6 +18,9 @@
 #include "game/levelmenu/levels_scene.hpp"
 #include "game/maze/game_scene.hpp"
 #include "privacy/in_analitica_controller.hpp"
+#include "ui/cambiar_color_barra.hpp"
+#include "ui/coins_controller.hpp"
+#include "ui/controlador_incentivado.hpp"
 
 namespace game {
 
@@ -74,6 +78,9 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
                                   .append(scenes::Splash)
                                   .append(",")
                                   .append(scenes::Game);
+
+    // How many rewarded ads have loaded in this run, for the screens that offer one.
+    w.createObject("ControladorIncentivado")->addComponent<ui::ControladorIncentivado>();
 }
 
 void buildSplashScene(engine::Runtime& rt) {
@@ -102,6 +109,38 @@ void buildSplashScene(engine::Runtime& rt) {
               .fontSize = 28});
 
     auto* controller = canvas->addComponent<splashController>();
+
+    // The coin counter on its green bar, top left, and under the title the reward button that
+    // shows once a rewarded ad has loaded.
+    engine::GameObject* coinBar = ov::button({.parent = canvas,
+                                              .name = "btnCoins",
+                                              .anchor = ov::kTopLeft,
+                                              .center = {150, 56},
+                                              .size = {260, 64}});
+    coinBar->addComponent<ui::cambiarColorBarra>();
+    engine::GameObject* coinText = ov::text({.parent = coinBar,
+                                             .name = "txtCoins",
+                                             .size = {240, 60},
+                                             .fontSize = 30,
+                                             .color = palette::kInk});
+    auto* coins = coinText->addComponent<ui::CoinsController>();
+    engine::GameObject* reward =
+        ov::button({.parent = canvas,
+                    .name = "btnRecompensa",
+                    .anchor = {0.5f, 0.39f},
+                    .size = {480, 72},
+                    .color = palette::kSecondary,
+                    .text = ui::CoinsController::kRewardLabel,
+                    .fontSize = 22,
+                    .onClick = [] {
+                        if (ads::PubliController* live = ads::PubliController::publiController)
+                            live->mostrarIncentivado(0);
+                        else
+                            engine::Log::error(
+                                "aaa PubliController-300: No hay ningún PubliController activo");
+                    }});
+    reward->setActive(false);
+    coins->botonRecompensa = reward;
     ov::button({.parent = canvas,
                 .name = "btnPlay",
                 .center = {0, 20},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/runtime.hpp"
@@ -15,8 +16,9 @@ namespace ui_test {
 
 class UiRun {
   public:
-    explicit UiRun(const std::string& locale = "en_US")
-        : platform_({.locale = locale}), rt_(platform_.services(), {}) {
+    // Settings in memory, unless a data folder is given.
+    explicit UiRun(const std::string& locale = "en_US", std::filesystem::path dataDir = {})
+        : platform_({.locale = locale}), rt_(platform_.services(), {std::move(dataDir), {}}) {
         testing_support::LogCapture::start();
         canvas_ = engine::overlay::canvas(rt_.world(), {.name = "Canvas", .fitScreen = true});
     }
