@@ -195,7 +195,7 @@ bool clickNamed(engine::Runtime& rt, std::string_view name) {
         engine::Log::warning("click: no active button named \"" + std::string(name) + "\"");
         return false;
     }
-    if (!b->interactable) {
+    if (!b->interactable || !b->enabled()) {
         engine::Log::info("click: \"" + std::string(name) + "\" is not interactable");
         return false;
     }

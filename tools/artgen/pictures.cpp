@@ -1,5 +1,7 @@
 #include "tools/artgen/pictures.hpp"
 
+#include "tools/artgen/letters.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -312,6 +314,26 @@ Canvas modeButton(bool joystick, bool on) {
     return c;
 }
 
+// A red sticker with a white word on it ("new", in the player's language), for the control that
+// offers something new.
+Canvas sticker(std::string_view word) {
+    Canvas c(160, 80);
+    const P m{80, 40};
+    const P half{74, 32};
+    c.fill([=](P p) { return sdf::box(p, m + P{0, 3}, half, 16); }, kShadow, 5);
+    c.fill([=](P p) { return sdf::box(p, m, half, 16); },
+           linear({0, m.y - half.y}, {0.95f, 0.26f, 0.24f, 1}, {0, m.y + half.y},
+                  {0.74f, 0.1f, 0.14f, 1}));
+    c.fill(
+        [=](P p) {
+            return std::abs(sdf::box(p, m, half - P{3, 3}, 13)) - 1.2f;
+        },
+        withAlpha(kWhite, 0.55f));
+    const float height = word.size() > 3 ? 30 : 34;
+    c.fill([=](P p) { return wordDistance(p, word, m, height, 7); }, kWhite);
+    return c;
+}
+
 }  // namespace
 
 const std::vector<std::string>& pictureNames() {
@@ -328,6 +350,8 @@ const std::vector<std::string>& pictureNames() {
         "splash_background",
         "levels_background",
         "app_icon",
+        "badge_new",
+        "badge_nuevo",
     };
     return names;
 }
@@ -345,6 +369,8 @@ Canvas drawPicture(const std::string& name) {
     if (name == "splash_background") return background(20231, 60);
     if (name == "levels_background") return background(777, 48);
     if (name == "app_icon") return appIcon();
+    if (name == "badge_new") return sticker("NEW!");
+    if (name == "badge_nuevo") return sticker("NUEVO");
     return Canvas(1, 1);
 }
 
