@@ -94,4 +94,25 @@ TEST(RewardedFlow, TheMainMenusEarlyRequestIsMadeAgainAndItsRewardButtonPaysACoi
     EXPECT_EQ(LogCapture::count("loading the rewarded ads asked for before it"), 1u);
 }
 
+// The map of a level through the whole rewarded flow: the main menu's preload, AdMob's video
+// watched to its end by the simulated player, and the reward that opens the map.
+TEST(RewardedFlow, ALevelsMapButtonShowsTheCountdownOnceTheVideoHasPlayed) {
+    ads::AdServerSettingOptions setting;
+    setting.setting = "embedded";
+    ads::AdServerConnection connection(GameHarness::assetsDir(), setting);
+    GameHarness h({.adServer = connection.endpoint()});
+    h.boot();
+    ASSERT_TRUE(h.stepUntil([&] { return h.find("btnRecompensa") != nullptr; }, 600));
+    ASSERT_TRUE(h.click("btnPlay"));
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Levels));
+    h.step();
+    ASSERT_TRUE(h.click("btnContinue"));
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Game));
+    h.step();
+    ASSERT_TRUE(h.click("btnMapa"));
+    ASSERT_TRUE(h.stepUntil([&] { return h.find("textoTiempo") != nullptr; }, 60 * 15));
+    EXPECT_EQ(textOf(h, "textoTiempo"), "05:00");
+    EXPECT_TRUE(h.logged("aaa PubliController-88: Dar recompensa: Admob"));
+}
+
 }  // namespace
