@@ -93,6 +93,8 @@ ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>
         } else if ((cmd == "click" || cmd == "dump") && w.size() == 2) {
             step.kind = cmd == "click" ? ScriptStep::Click : ScriptStep::Dump;
             step.name = std::string(w[1]);
+        } else if (cmd == "dump" && w.size() == 1) {
+            step.kind = ScriptStep::Dump;  // the whole scene
         } else if (cmd == "log") {
             step.kind = ScriptStep::Log;
             std::string_view rest = line.substr(line.find("log") + 3);
@@ -173,7 +175,8 @@ void ScriptPlayer::apply(const ScriptStep& s, engine::Runtime& rt) {
             clickNamed(rt, s.name);
             break;
         case ScriptStep::Dump:
-            for (const std::string& line : dumpObject(rt, s.name)) engine::Log::info(line);
+            for (const std::string& line : s.name.empty() ? dumpScene(rt) : dumpObject(rt, s.name))
+                engine::Log::info(line);
             break;
         case ScriptStep::Log:
             engine::Log::info(s.name);
@@ -203,13 +206,10 @@ bool clickNamed(engine::Runtime& rt, std::string_view name) {
     return true;
 }
 
-std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name) {
-    std::vector<std::string> lines;
-    engine::GameObject* root = rt.world().find(name);
-    if (!root) {
-        lines.push_back("dump: no active object named \"" + std::string(name) + "\"");
-        return lines;
-    }
+namespace {
+
+// The lines of `root`'s subtree, appended to `lines`.
+void dumpTree(engine::GameObject& root, std::vector<std::string>& lines) {
     // What the window would draw, in words: a faded group, a see-through colour, a hidden text
     // and a switched-off button are told, full opacity and the rest pose are not.
     auto describe = [](engine::GameObject& o, int depth) {
@@ -239,7 +239,7 @@ std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name) 
         }
         return s.str();
     };
-    std::vector<std::pair<engine::GameObject*, int>> stack{{root, 0}};
+    std::vector<std::pair<engine::GameObject*, int>> stack{{&root, 0}};
     while (!stack.empty()) {
         auto [o, depth] = stack.back();
         stack.pop_back();
@@ -247,6 +247,24 @@ std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name) 
         for (std::size_t k = o->childCount(); k-- > 0;)
             if (engine::GameObject* c = o->child(k)) stack.push_back({c, depth + 1});
     }
+}
+
+}  // namespace
+
+std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name) {
+    std::vector<std::string> lines;
+    engine::GameObject* root = rt.world().find(name);
+    if (!root)
+        lines.push_back("dump: no active object named \"" + std::string(name) + "\"");
+    else
+        dumpTree(*root, lines);
+    return lines;
+}
+
+std::vector<std::string> dumpScene(engine::Runtime& rt) {
+    std::vector<std::string> lines;
+    for (engine::GameObject* root : rt.world().roots())
+        if (!root->destroyed()) dumpTree(*root, lines);
     return lines;
 }
 
