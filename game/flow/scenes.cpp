@@ -13,6 +13,7 @@
 #include "game/flow/init_script.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"
+#include "game/flow/player_preferences.hpp"
 #include "game/flow/settings_panel.hpp"
 #include "game/flow/splash_controller.hpp"
 #include "game/flow/stored_settings.hpp"
@@ -32,9 +33,12 @@ namespace ov = engine::overlay;
 using engine::Color;
 
 void registerScenes(engine::Runtime& rt, SceneSettings settings) {
+    auto preferences = std::make_shared<PlayerPreferences>(settings.preferencesFile);
+    preferences->apply(rt);
     rt.registerScene(scenes::First,
                      [settings](engine::Runtime& r) { buildFirstScene(r, settings); });
-    rt.registerScene(scenes::Splash, buildSplashScene);
+    rt.registerScene(scenes::Splash,
+                     [preferences](engine::Runtime& r) { buildSplashScene(r, preferences); });
     rt.registerScene(scenes::Levels, buildLevelsScene);
     rt.registerScene(scenes::Game, buildGameScene);
 }
@@ -86,7 +90,7 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
     ui::buildDialogTemplates(*dialogs);
 }
 
-void buildSplashScene(engine::Runtime& rt) {
+void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> preferences) {
     const Localized localized(rt.device());
     auto& w = rt.world();
     // Canvas units: a 540 x 960 screen, fitted to any window; everything stays above the
@@ -185,7 +189,8 @@ void buildSplashScene(engine::Runtime& rt) {
                     .fontSize = 34,
                     .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});
 
-    controller->panelSettings = buildSettingsPanel(canvas, controller, localized);
+    controller->panelSettings =
+        buildSettingsPanel(canvas, controller, std::move(preferences), localized);
 
     // The side controls stay inert for a moment on the first visit of each run.
     auto* lock = canvas->addComponent<ActivarEnTiempo>();

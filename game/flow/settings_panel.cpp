@@ -6,6 +6,7 @@
 #include "engine/overlay/layout.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"
+#include "game/flow/preference_switch.hpp"
 #include "game/flow/splash_controller.hpp"
 
 namespace game {
@@ -25,6 +26,7 @@ constexpr int kActionRows = 4;
 }  // namespace
 
 engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashController* controller,
+                                       std::shared_ptr<PlayerPreferences> preferences,
                                        const Localized& localized) {
     engine::GameObject* backdrop = ov::image({.parent = canvas,
                                               .name = "panelSettings",
@@ -46,6 +48,28 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
               .size = {420, 64},
               .text = localized("Ajustes", "Settings"),
               .fontSize = 44});
+
+    // The player's switches, on one row under the title.
+    auto toggle = [&](const char* name, float x, engine::AudioChannel channel, std::string on,
+                      std::string off) {
+        engine::GameObject* b = ov::button({.parent = panel,
+                                            .name = name,
+                                            .center = {x, -210},
+                                            .size = {210, 70},
+                                            .color = palette::kPrimary,
+                                            .text = on,
+                                            .fontSize = 28});
+        auto* s = b->addComponent<PreferenceSwitch>();
+        s->preferences = preferences;
+        s->channel = channel;
+        s->onLabel = std::move(on);
+        s->offLabel = std::move(off);
+        b->getComponent<engine::Button>()->addClickAction([s] { s->toggle(); });
+    };
+    toggle("btnSound", -115, engine::AudioChannel::Sound, localized("Sonido: sí", "Sound: on"),
+           localized("Sonido: no", "Sound: off"));
+    toggle("btnMusic", 115, engine::AudioChannel::Music, localized("Música: sí", "Music: on"),
+           localized("Música: no", "Music: off"));
 
     engine::GameObject* actions =
         ov::rect({.parent = panel,

@@ -3,6 +3,8 @@
 // and the back key (which closes the panel), and the panel itself is opaque. It holds the
 // player's switches, a grid of side actions with room for more, and its close button.
 
+#include <memory>
+
 namespace engine {
 class GameObject;
 }
@@ -10,11 +12,13 @@ class GameObject;
 namespace game {
 
 class Localized;
+class PlayerPreferences;
 class splashController;
 
 // Builds the panel, inactive, under the menu's canvas; returns its backdrop (what
 // splashController::panelSettings shows and hides).
 engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashController* controller,
+                                       std::shared_ptr<PlayerPreferences> preferences,
                                        const Localized& localized);
 
 // The grid of side actions, by name, so later actions can join it.

@@ -87,7 +87,7 @@ void buildGameScene(engine::Runtime& rt) {
     look->shape = engine::MeshShape::Sphere;
     look->material = "ball";
     look->color = {0.86f, 0.18f, 0.22f, 1};
-    addSource(ball, "music", 0.6f, true, true);
+    addSource(ball, "music", 0.6f, true, true)->channel = engine::AudioChannel::Music;
     addSource(ball, "win", 1);
     for (const char* knock : {"knock1", "knock2", "knock3", "knock4"}) addSource(ball, knock, 0.2f);
 
