@@ -200,6 +200,10 @@ void buildGameScene(engine::Runtime& rt) {
     engine::GameObject* sound = w.createObject("CuentaAtras");
     player->cuentaAtras = addSource(sound, "countdown", 1);
     player->textoTiempo = countdown->getComponent<engine::Text>();
+    // The bar with the countdown under it, and the joystick, with a little room (the canvas is
+    // about 960 high).
+    player->mapTopCover = (kTopBarHeight + 56 + 42 + 10) / 960.0f;
+    player->mapBottomCover = (190 + 115 + 10) / 960.0f;
 
     player->imagenGanado = sign->getComponent<engine::OverlayRect>();
     player->cam = camera;

@@ -63,6 +63,10 @@ class PlayerInteraction : public engine::Component {
     engine::Ref<engine::Text> textoTiempo;  // the countdown, visible only while it runs
     std::int32_t tiempoAtras = 0;           // seconds left
     engine::Ref<engine::AudioSource> cuentaAtras;
+    // The shares of the screen's height the overlay covers at the top (the bar and the
+    // countdown) and at the bottom (the joystick) while the map shows: the maze is kept between.
+    float mapTopCover = 0;
+    float mapBottomCover = 0;
 
     void start() override;
     void update() override;
@@ -100,7 +104,7 @@ class PlayerInteraction : public engine::Component {
     engine::Routine nextLevel();
 
     // Where the map camera goes: straight above the ball, as far as the whole maze stays in
-    // view, high enough for the whole maze to fit the screen.
+    // view between the covers, high enough for the whole maze to fit there.
     void placeMapCamera();
     void measureMaze();
 

@@ -125,19 +125,28 @@ void PlayerInteraction::placeMapCamera() {
         map.setPosition({ball.x, map.position().y, ball.z});
         return;
     }
-    // Looking straight down, the screen's height shows world z and its width world x.
+    // Looking straight down, the screen's width shows world x and its height world z, up the
+    // screen being +z. In the view's -1..1 units the maze must fit across, and up the screen in
+    // the band the covers leave open, from -1 + 2 * bottom to 1 - 2 * top.
     const float tanV = std::tan(cameraMapa->fieldOfView * 3.14159265f / 360);
     const float tanH = tanV * float(device.screenWidth()) / float(device.screenHeight());
+    const float top = std::clamp(mapTopCover, 0.0f, 0.45f);
+    const float bottom = std::clamp(mapBottomCover, 0.0f, 0.45f);
+    const float bandLo = -1 + 2 * bottom, bandHi = 1 - 2 * top;
     const float halfW = (mazeMax_.x - mazeMin_.x) / 2 + kMapMargin;
     const float halfD = (mazeMax_.z - mazeMin_.z) / 2 + kMapMargin;
-    const float distance = std::max(halfW / tanH, halfD / tanV);  // above the walls' tops
-    // Over the ball, as far as the maze stays whole on the screen.
-    auto follow = [](float at, float lo, float hi, float seen) {
-        const float from = hi + kMapMargin - seen, to = lo - kMapMargin + seen;
+    const float distance =  // above the walls' tops
+        std::max(halfW / tanH, halfD / (tanV * (bandHi - bandLo) / 2));
+    // Over the ball, as far as the maze stays whole in the open part: each coordinate between
+    // the places where one side or the other of the maze would leave it.
+    auto follow = [](float at, float from, float to) {
         return std::clamp(at, std::min(from, to), std::max(from, to));
     };
-    const float x = follow(ball.x, mazeMin_.x, mazeMax_.x, distance * tanH);
-    const float z = follow(ball.z, mazeMin_.z, mazeMax_.z, distance * tanV);
+    const float seenX = distance * tanH, seenZ = distance * tanV;
+    const float x =
+        follow(ball.x, mazeMax_.x + kMapMargin - seenX, mazeMin_.x - kMapMargin + seenX);
+    const float z = follow(ball.z, mazeMax_.z + kMapMargin - seenZ * bandHi,
+                           mazeMin_.z - kMapMargin - seenZ * bandLo);
     map.setPosition({x, mazeMax_.y + distance, z});
 }
 

@@ -185,25 +185,34 @@ TEST_F(MapReward, TheMapCameraShowsTheWholeMazeAndFollowsTheBallWhereItCan) {
                                 engine::Vec3{f.x + half - 1, 0.5f, f.z - half + 1}}) {
             ball->setPosition(at);
             h->step(2);
+            // Clear of the top bar with the countdown and of the joystick.
+            const float top = 1 - 2 * player->mapTopCover + 1e-4f;
+            const float bottom = -1 + 2 * player->mapBottomCover - 1e-4f;
             for (float sx : {-1.0f, 1.0f})
                 for (float sz : {-1.0f, 1.0f}) {
                     OnScreen s = project(*cam, *player->cameraMapa.get(),
                                          {f.x + sx * half, 1.5f, f.z + sz * half}, aspect);
                     EXPECT_TRUE(s.inFront);
-                    EXPECT_LE(std::abs(s.x), 1.0f);
-                    EXPECT_LE(std::abs(s.y), 1.0f);
+                    EXPECT_LE(std::abs(s.x), 1.0001f);
+                    EXPECT_GE(s.y, bottom);
+                    EXPECT_LE(s.y, top);
                 }
-            // The ball is always in view, and straight below the camera along the screen's
-            // longer side whenever the maze leaves room there.
+            // The ball is always in view.
             OnScreen b = project(*cam, *player->cameraMapa.get(), ball->position(), aspect);
             EXPECT_LE(std::abs(b.x), 1.0f);
             EXPECT_LE(std::abs(b.y), 1.0f);
         }
-        // At the level's centre, the camera is right above the ball.
+        // Across one of the screen's sides the view has room to spare: there the camera stays
+        // right above the ball as it moves.
         ball->setPosition({f.x, 0.5f, f.z});
         h->step(2);
-        EXPECT_NEAR(cam->position().x, f.x, 0.01f);
-        EXPECT_NEAR(cam->position().z, f.z, 0.01f);
+        const engine::Vec3 before = cam->position();
+        ball->setPosition({f.x + 0.5f, 0.5f, f.z + 0.5f});
+        h->step(2);
+        const engine::Vec3 after = cam->position();
+        EXPECT_TRUE(std::abs(after.x - before.x - 0.5f) < 0.01f ||
+                    std::abs(after.z - before.z - 0.5f) < 0.01f)
+            << after.x - before.x << ", " << after.z - before.z;
     }
 }
 
