@@ -63,6 +63,8 @@ void OverlayGeometry::visit(const engine::GameObject& o, Inherited in) {
     auto* button = o.getComponent<engine::Button>();
     auto* joystick = o.getComponent<engine::Joystick>();
     if (image && !image->enabled()) image = nullptr;  // a switched-off Image hides its picture
+    // A switched-off button keeps its shape, without the shadow and the state colours.
+    const bool buttonShape = button != nullptr;
     if (button && !button->enabled()) button = nullptr;
     if (joystick && !joystick->enabled()) joystick = nullptr;
 
@@ -97,9 +99,9 @@ void OverlayGeometry::visit(const engine::GameObject& o, Inherited in) {
         if (color.a > 0) {
             if (!image->picture.empty()) {
                 addPicture(center, size, image->picture, color);
-            } else if (button) {
+            } else if (buttonShape) {
                 float radius = std::min(18.0f, 0.22f * std::min(size.x, size.y));
-                if (!pressed && !disabled)
+                if (button && !pressed && !disabled)
                     addRounded({center.x, center.y + 4}, {size.x + 2, size.y + 2},
                                {0, 0, 0, 0.28f * color.a}, radius + 1, 3);
                 addRounded(center, size, color, radius, 0);
