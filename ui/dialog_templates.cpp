@@ -59,15 +59,21 @@ struct Words {
     std::string operator()(const char* es, const char* other) const { return spanish ? es : other; }
 };
 
+constexpr float kButtonHeight = 72;
+
 // What every template has: an inactive canvas under the controller with the shared animator, a
-// backdrop and a window of the given height.
+// backdrop and a window, tall enough for its rows of buttons at the bottom.
 struct Frame {
     engine::GameObject* root;
     engine::GameObject* window;
     float height;
+    int rows;
+    // The centre of button row `i`, counted up from the bottom one.
+    float rowY(int i) const { return height / 2 - 56 - float(i) * 90; }
 };
 
-Frame dialogFrame(DialogController& controller, const char* name, float height) {
+Frame dialogFrame(DialogController& controller, const char* name, int rows) {
+    const float height = rows == 1 ? 360 : 440;
     engine::World& w = controller.runtime().world();
     engine::GameObject* root = w.createObject(name, &controller.gameObject());
     root->setActive(false);  // a template is never shown itself
@@ -86,7 +92,7 @@ Frame dialogFrame(DialogController& controller, const char* name, float height) 
                                             .size = {460, height},
                                             .color = kWindowColor,
                                             .blocksTouches = true});
-    return {root, window, height};
+    return {root, window, height, rows};
 }
 
 engine::GameObject* dialogText(Frame& f, const char* name, float y, float height,
@@ -106,7 +112,7 @@ engine::GameObject* dialogButton(Frame& f, const char* name, DialogButtonRole ro
     engine::GameObject* b = ov::button({.parent = f.window,
                                         .name = name,
                                         .center = center,
-                                        .size = {width, 72},
+                                        .size = {width, kButtonHeight},
                                         .color = color,
                                         .text = caption,
                                         .fontSize = 30});
@@ -120,7 +126,11 @@ T* dialogWithTexts(Frame& f, const std::string& title, const std::string& messag
     auto* d = f.root->addComponent<T>();
     d->hidingAnimation = dialogHidingClip();
     d->title = dialogText(f, "Title", -f.height / 2 + 50, 60, title, 38, kTitleColor);
-    d->message = dialogText(f, "Message", -f.height / 2 + 150, 130, message, 26, {1, 1, 1, 1});
+    // The message fills what lies between the title and the buttons, centred there.
+    const float top = -f.height / 2 + 88;
+    const float bottom = f.rowY(f.rows - 1) - kButtonHeight / 2 - 12;
+    d->message =
+        dialogText(f, "Message", (top + bottom) / 2, bottom - top, message, 26, {1, 1, 1, 1});
     return d;
 }
 
@@ -153,52 +163,51 @@ std::shared_ptr<const engine::AnimatorController> dialogStates() {
 void buildDialogTemplates(DialogController& controller) {
     const Words words{engine::systemLanguage(controller.runtime().device().locale()) ==
                       engine::SystemLanguage::Spanish};
-    const float row = 150;  // the buttons' row, from the window's centre
-
-    Frame yesNo = dialogFrame(controller, "YesNoDialog", 380);
+    Frame yesNo = dialogFrame(controller, "YesNoDialog", 1);
     auto* yn = dialogWithTexts<YesNoDialog>(yesNo, words("¿Seguro?", "Are you sure?"), "");
-    yn->yestext = dialogButton(yesNo, "btnYes", DialogButtonRole::Yes, {-108, row}, 196, kYesColor,
-                               words("Sí", "Yes"))
+    yn->yestext = dialogButton(yesNo, "btnYes", DialogButtonRole::Yes, {-108, yesNo.rowY(0)}, 196,
+                               kYesColor, words("Sí", "Yes"))
                       ->findChild("Text");
-    yn->notext = dialogButton(yesNo, "btnNo", DialogButtonRole::No, {108, row}, 196, kNoColor,
-                              words("No", "No"))
+    yn->notext = dialogButton(yesNo, "btnNo", DialogButtonRole::No, {108, yesNo.rowY(0)}, 196,
+                              kNoColor, words("No", "No"))
                      ->findChild("Text");
 
-    Frame shop = dialogFrame(controller, "YesNoShopDialog", 470);
+    Frame shop = dialogFrame(controller, "YesNoShopDialog", 2);
     auto* ys = dialogWithTexts<YesNoShopDialog>(
         shop, words("Monedas", "Coins"),
         words("Gana una moneda con cada vídeo que veas hasta el final.",
               "Earn a coin with every video you watch to the end."));
-    ys->yestext = dialogButton(shop, "btnYes", DialogButtonRole::Yes, {-108, row - 45}, 196,
+    ys->yestext = dialogButton(shop, "btnYes", DialogButtonRole::Yes, {-108, shop.rowY(1)}, 196,
                                kYesColor, words("Ver vídeo", "Watch"))
                       ->findChild("Text");
-    ys->notext = dialogButton(shop, "btnNo", DialogButtonRole::No, {108, row - 45}, 196, kNoColor,
-                              words("Cerrar", "Close"))
+    ys->notext = dialogButton(shop, "btnNo", DialogButtonRole::No, {108, shop.rowY(1)}, 196,
+                              kNoColor, words("Cerrar", "Close"))
                      ->findChild("Text");
     // This game's shop is the free-coin offer.
-    dialogButton(shop, "btnShop", DialogButtonRole::Third, {0, row + 45}, 412, kThirdColor,
+    dialogButton(shop, "btnShop", DialogButtonRole::Third, {0, shop.rowY(0)}, 412, kThirdColor,
                  words("Moneda gratis", "Free coin"));
 
-    Frame ok = dialogFrame(controller, "OkDialog", 380);
+    Frame ok = dialogFrame(controller, "OkDialog", 1);
     dialogWithTexts<OkDialog>(ok, "Laberinto 3D",
                               words("Versión 1. Lleva la bola hasta la estrella inclinando el "
                                     "teléfono o con el joystick.",
                                     "Version 1. Roll the ball to the star by tilting the phone "
                                     "or with the joystick."));
-    dialogButton(ok, "btnOk", DialogButtonRole::Ok, {0, row}, 220, kYesColor, "OK");
+    dialogButton(ok, "btnOk", DialogButtonRole::Ok, {0, ok.rowY(0)}, 220, kYesColor, "OK");
 
-    Frame incen = dialogFrame(controller, "IncenDialog", 470);
+    Frame incen = dialogFrame(controller, "IncenDialog", 2);
     auto* offer =
         dialogWithTexts<IncenDialog>(incen, words("Moneda gratis", "Free coin"),
                                      words("Mira un vídeo hasta el final y gana una moneda.",
                                            "Watch a video to the end and earn a coin."));
-    engine::GameObject* yes = dialogButton(incen, "btnYes", DialogButtonRole::Yes, {-108, row - 45},
-                                           196, kYesColor, words("SI", "YES"));
-    engine::GameObject* no =
-        dialogButton(incen, "btnNo", DialogButtonRole::No, {108, row - 45}, 196, kNoColor, "NO");
+    engine::GameObject* yes =
+        dialogButton(incen, "btnYes", DialogButtonRole::Yes, {-108, incen.rowY(1)}, 196, kYesColor,
+                     words("SI", "YES"));
+    engine::GameObject* no = dialogButton(incen, "btnNo", DialogButtonRole::No,
+                                          {108, incen.rowY(1)}, 196, kNoColor, "NO");
     engine::GameObject* later =
-        dialogButton(incen, "btnLater", DialogButtonRole::Third, {0, row + 45}, 412, kThirdColor,
-                     words("LUEGO", "LATER"));
+        dialogButton(incen, "btnLater", DialogButtonRole::Third, {0, incen.rowY(0)}, 412,
+                     kThirdColor, words("LUEGO", "LATER"));
     offer->buttonYes = yes->getComponent<engine::Button>();
     offer->buttonNo = no->getComponent<engine::Button>();
     offer->buttonLater = later->getComponent<engine::Button>();

@@ -157,16 +157,16 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
         ov::button({.parent = canvas,
                     .name = "btnFreeCoin",
                     .anchor = ov::kTopRight,
-                    .center = {-110, 56},
-                    .size = {180, 64},
+                    .center = {-120, 56},
+                    .size = {200, 64},
                     .color = palette::kPrimary,
                     .text = localized("Moneda gratis", "Free coin"),
-                    .fontSize = 24,
+                    .fontSize = 22,
                     .onClick = [controller] { controller->freeCoin(); }});
     engine::GameObject* badge = ov::image({.parent = freeCoin,
                                            .name = "badgeNew",
-                                           .center = {66, -30},
-                                           .size = {76, 38},
+                                           .center = {76, -34},
+                                           .size = {72, 36},
                                            .picture = "badge_new"});
     auto* localisedBadge = badge->addComponent<ui::LocalizarImagen>();
     localisedBadge->imIng = "badge_new";
