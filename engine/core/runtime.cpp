@@ -57,6 +57,7 @@ Runtime::Runtime(const Platform& platform, RuntimeOptions options)
     physics_ = std::make_unique<PhysicsWorld>();
     world_ = std::make_unique<World>(*this);
     tweens_ = std::make_unique<Tweens>(*world_);
+    audioChannels_ = std::make_unique<AudioChannels>();
     events_ = std::make_unique<EventSystem>();
 }
 

@@ -26,6 +26,7 @@ namespace engine {
 
 class AdmobSdk;
 class AnalyticsSdk;
+class AudioChannels;
 class AudioMixer;
 class Clipboard;
 class Device;
@@ -73,6 +74,8 @@ class Runtime {
     ResourceStore& resources() { return *resources_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
     Tweens& tweens() { return *tweens_; }
+    // Which sound channels are muted in this run (the player's sound and music switches).
+    AudioChannels& audioChannels() { return *audioChannels_; }
     // The run's HTTP client, started on first use; its completions run from mainQueue().
     HttpClient& http();
     bool httpStarted() const { return http_ != nullptr; }
@@ -121,6 +124,7 @@ class Runtime {
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<AudioChannels> audioChannels_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<HttpClient> http_;
 

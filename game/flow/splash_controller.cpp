@@ -1,9 +1,20 @@
 #include "game/flow/splash_controller.hpp"
 
+#include "ads/mediation/publi_controller.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
+#include "game/flow/language.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "ui/dialog_controller.hpp"
 
 namespace game {
+
+void splashController::start() {
+    if (ads::PubliController* live = ads::PubliController::publiController)
+        live->cargarIncentivado();
+    else
+        engine::Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+}
 
 void splashController::OnClick(int) {
     runtime().loadScene(scenes::Levels);
@@ -12,6 +23,65 @@ void splashController::OnClick(int) {
 void splashController::OpenCloseSettingsPanel() {
     engine::GameObject* panel = engine::require(panelSettings.get(), "panelSettings");
     panel->setActive(!panel->activeSelf());
+}
+
+namespace {
+
+ui::DialogController* dialogManager() {
+    ui::DialogController* d = ui::DialogController::instance;
+    if (!d) engine::Log::error("splashController: no dialog manager; the dialog does not open");
+    return d;
+}
+
+void askForRewarded() {
+    if (ads::PubliController* live = ads::PubliController::publiController)
+        live->mostrarIncentivado(0);
+    else
+        engine::Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+}
+
+}  // namespace
+
+void splashController::howToPlay() {
+    ui::DialogController* d = dialogManager();
+    if (!d) return;
+    const Localized localized(runtime().device());
+    d->ShowYesNoDialog(
+        localized("Cómo jugar", "How to play"),
+        localized("Inclina el teléfono o usa el joystick para llevar la bola hasta "
+                  "la estrella. ¿Jugar ahora?",
+                  "Tilt the phone or use the joystick to roll the ball to the "
+                  "star. Play now?"),
+        [self = engine::Ref<splashController>(this)] {
+            if (splashController* c = self.get()) c->OnClick(0);
+        },
+        nullptr, ui::DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+}
+
+void splashController::about() {
+    if (ui::DialogController* d = dialogManager()) d->ShowDialog(int(ui::DialogType::Ok));
+}
+
+void splashController::freeCoin() {
+    if (ui::DialogController* d = dialogManager()) d->ShowDialog(int(ui::DialogType::Incen));
+}
+
+void splashController::coinsInfo() {
+    ui::DialogController* d = dialogManager();
+    if (!d) return;
+    const Localized localized(runtime().device());
+    const ui::CoinsController* counter = coinCounter.get();
+    d->ShowYesNoShopDialog(
+        "Coins: " + std::to_string(counter ? counter->coins : 0),
+        localized("Gana una moneda con cada vídeo que veas hasta el final.",
+                  "Earn a coin with every video you watch to the end."),
+        localized("Ver vídeo", "Watch"), localized("Cerrar", "Close"), askForRewarded, nullptr,
+        [] {
+            // The offer over this one; closing it brings this one back.
+            if (ui::DialogController* manager = ui::DialogController::instance)
+                manager->ShowDialog(ui::DialogType::Incen, ui::DialogShow::STACK);
+        },
+        ui::DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
 }
 
 }  // namespace game

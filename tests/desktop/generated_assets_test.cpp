@@ -56,8 +56,9 @@ TEST(GeneratedAssets, EveryClipIsWhatSoundgenMakes) {
 
 TEST(GeneratedAssets, TheGameFindsWhatItNames) {
     const auto& pictures = artgen::pictureNames();
-    for (const char* needed : {"joystick_on", "joystick_off", "phone_on", "phone_off", "lock",
-                               "win", "joystick_base", "joystick_knob", "app_icon"})
+    for (const char* needed :
+         {"joystick_on", "joystick_off", "phone_on", "phone_off", "lock", "win", "joystick_base",
+          "joystick_knob", "app_icon", "badge_new", "badge_nuevo", "map_button"})
         EXPECT_NE(std::find(pictures.begin(), pictures.end(), needed), pictures.end()) << needed;
 
     std::vector<std::vector<float>> knocks;

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/overlay/joystick.hpp"
+#include "engine/overlay/overlay_group.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "platform/desktop/render/font.hpp"
@@ -53,11 +54,17 @@ void OverlayGeometry::build(const engine::World& world, PictureSource& pictures,
 
 void OverlayGeometry::visit(const engine::GameObject& o, Inherited in) {
     if (!o.activeSelf()) return;
+    if (auto* group = o.getComponent<engine::OverlayGroup>(); group && group->enabled()) {
+        in.alpha *= group->alpha;
+        if (in.alpha <= 0) return;  // nothing under a faded-out group shows
+    }
     auto* rect = o.getComponent<engine::OverlayRect>();
     auto* image = o.getComponent<engine::Image>();
     auto* button = o.getComponent<engine::Button>();
     auto* joystick = o.getComponent<engine::Joystick>();
     if (image && !image->enabled()) image = nullptr;  // a switched-off Image hides its picture
+    // A switched-off button keeps its shape, without the shadow and the state colours.
+    const bool buttonShape = button != nullptr;
     if (button && !button->enabled()) button = nullptr;
     if (joystick && !joystick->enabled()) joystick = nullptr;
 
@@ -92,9 +99,9 @@ void OverlayGeometry::visit(const engine::GameObject& o, Inherited in) {
         if (color.a > 0) {
             if (!image->picture.empty()) {
                 addPicture(center, size, image->picture, color);
-            } else if (button) {
+            } else if (buttonShape) {
                 float radius = std::min(18.0f, 0.22f * std::min(size.x, size.y));
-                if (!pressed && !disabled)
+                if (button && !pressed && !disabled)
                     addRounded({center.x, center.y + 4}, {size.x + 2, size.y + 2},
                                {0, 0, 0, 0.28f * color.a}, radius + 1, 3);
                 addRounded(center, size, color, radius, 0);

@@ -1,10 +1,12 @@
 #pragma once
 // The overlay as quads, worked out on the CPU from the world: every active Canvas tree (lower
-// sortOrder first, each in pre-order, inactive subtrees and disabled components skipped), with
+// sortOrder first, each in pre-order, inactive subtrees and disabled components skipped; an
+// OverlayGroup's alpha multiplies everything under it, and a group at alpha 0 is skipped), with
 //  - Image: its picture tinted by its colour, or a plain colour rectangle;
 //  - Button: its Image tinted by the state colour (normal, pressed, disabled); colour buttons
 //    get rounded corners and a soft drop shadow, a pressed button sits 2 px lower without it,
-//    and a disabled one fades its labels too;
+//    and a disabled one fades its labels too; a switched-off one (its Button component
+//    disabled) keeps the corners and shows its Image's own colour;
 //  - Text: distance-field glyphs laid out by layoutText;
 //  - Joystick: the base (its Image, else the "joystick_base" picture) and the knob at the
 //    current deflection: the object's children move with the knob, and when it has none the
