@@ -57,6 +57,7 @@ Runtime::Runtime(const Platform& platform, RuntimeOptions options)
     physics_ = std::make_unique<PhysicsWorld>();
     world_ = std::make_unique<World>(*this);
     tweens_ = std::make_unique<Tweens>(*world_);
+    layouts_ = std::make_unique<Layouts>();
     audioChannels_ = std::make_unique<AudioChannels>();
     events_ = std::make_unique<EventSystem>();
 }
@@ -176,7 +177,7 @@ void Runtime::frame(double realSeconds) {
     // 5. routines
     world_->routines().resumeFramePhase();
     // 6. layout and draw
-    applyLayouts(*world_);
+    layouts_->apply();
     if (draw_) draw_(std::clamp(fixedAccumulator_ / step, 0.0, 1.0));
     // 7. end of frame
     world_->routines().resumeEndOfFrame();

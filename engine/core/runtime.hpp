@@ -34,6 +34,7 @@ class DeviceBridge;
 class EventSystem;
 class HttpClient;
 class Input;
+class Layouts;
 class PhysicsWorld;
 class ResourceStore;
 class SettingsStore;
@@ -74,6 +75,7 @@ class Runtime {
     ResourceStore& resources() { return *resources_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
     Tweens& tweens() { return *tweens_; }
+    Layouts& layouts() { return *layouts_; }
     // Which sound channels are muted in this run (the player's sound and music switches).
     AudioChannels& audioChannels() { return *audioChannels_; }
     // The run's HTTP client, started on first use; its completions run from mainQueue().
@@ -124,6 +126,7 @@ class Runtime {
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Layouts> layouts_;
     std::unique_ptr<AudioChannels> audioChannels_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<HttpClient> http_;
