@@ -47,7 +47,8 @@ engine::Platform DesktopPlatform::services(engine::DeviceBridge& bridge, sdk::Si
                               .mixer = mixer_.get(),
                               .clipboard = &device_,
                               .urlOpener = &device_,
-                              .deviceBridge = &bridge};
+                              .deviceBridge = &bridge,
+                              .webViews = &webViews_};
     sdks.fill(platform);
     return platform;
 }

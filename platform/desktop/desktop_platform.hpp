@@ -35,6 +35,7 @@
 #include "platform/desktop/render/frame_stats.hpp"
 #include "platform/desktop/render/renderer.hpp"
 #include "platform/desktop/tilt_sensor.hpp"
+#include "platform/headless/headless_web_views.hpp"
 #include "platform/sdk/simulated_sdks.hpp"
 
 struct SDL_Window;
@@ -130,6 +131,7 @@ class DesktopPlatform {
     OverlayViewport viewport_;
     engine::Runtime* attached_ = nullptr;
     sdk::SimulatedSdks* sdks_ = nullptr;
+    headless::HeadlessWebViews webViews_;
     int sceneLoadedId_ = 0;
     std::set<int> heldKeys_;  // scancodes of the tilt keys held down
     bool closed_ = false;
