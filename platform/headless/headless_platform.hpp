@@ -6,8 +6,9 @@
 //   platform.clock().frames(rt, 60);
 //
 // The platform must outlive the runtime (declare it first). The device bridge answers from the
-// device's locale, as the desktop build's does; web views fetch their pages for real; the ad and analytics SDKs are the simulated ones
-// on the virtual clock the fixed clock moves on, with a simulated user who closes full-screen ads.
+// device's locale, as the desktop build's does; web views fetch their pages for real; the ad and
+// analytics SDKs are the simulated ones on the virtual clock the fixed clock moves on, with a
+// simulated user who closes full-screen ads.
 
 #include <string>
 
