@@ -53,7 +53,8 @@ TEST(GeneratedAssets, EveryAdPagePictureIsWhatArtgenDraws) {
             if (jpeg && i % 4 == 3) continue;
             int d = std::abs(int(pixels[i]) - int(file->pixels[i]));
             // JPEG has no alpha: compare what shows over black.
-            if (jpeg) d = std::abs(int(pixels[i]) * pixels[i - i % 4 + 3] / 255 - int(file->pixels[i]));
+            if (jpeg)
+                d = std::abs(int(pixels[i]) * pixels[i - i % 4 + 3] / 255 - int(file->pixels[i]));
             worst = std::max(worst, d);
             total += d;
         }
