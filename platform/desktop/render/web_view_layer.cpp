@@ -41,6 +41,14 @@ const std::vector<OverlayPage>& WebViewLayer::update(const std::vector<PageImage
                               GL_RGBA, GL_UNSIGNED_BYTE, image.bgra);
                 t.width = image.pixelsWide;
                 t.height = image.pixelsHigh;
+            } else if (t.version + 1 == image.version && image.changedWidth > 0 &&
+                       image.changedHeight > 0) {
+                // Only what the page painted since the texture's version.
+                const std::uint8_t* from = image.bgra + std::size_t(image.changedY) * image.stride +
+                                           std::size_t(image.changedX) * 4;
+                gl.texSubImage2D(GL_TEXTURE_2D, 0, image.changedX, image.changedY,
+                                 image.changedWidth, image.changedHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 from);
             } else {
                 gl.texSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.pixelsWide, image.pixelsHigh,
                                  GL_RGBA, GL_UNSIGNED_BYTE, image.bgra);

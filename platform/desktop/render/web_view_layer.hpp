@@ -1,8 +1,9 @@
 #pragma once
-// The window's web pages as textures: each page image is uploaded when its pixels change (one
-// texture per page, its BGRA bytes read as RGBA with red and blue swapped by the texture, so no
-// byte is touched on the way), and handed to the overlay as a quad at the page's rectangle. A
-// page that is gone loses its texture.
+// The window's web pages as textures: each page image is uploaded when its pixels change (only
+// the part that changed, when the texture holds the version before; one texture per page, its BGRA
+// bytes read as RGBA with red and blue swapped by the texture, so no byte is touched on the way),
+// and handed to the overlay as a quad at the page's rectangle. A page that is gone loses its
+// texture.
 
 #include <map>
 #include <vector>

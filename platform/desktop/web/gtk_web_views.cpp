@@ -125,10 +125,12 @@ class GtkPage : public engine::NativeWebView {
         gtk_window_resize(GTK_WINDOW(window_), width_, height_);
     }
 
-    // Takes the pixels of a page that painted since the last call.
+    // Takes the pixels of a page that painted since the last call: only what it painted.
     void takePixels() {
         if (!damaged_ || !window_) return;
         damaged_ = false;
+        GdkRectangle area = damage_;
+        damage_ = {0, 0, 0, 0};
         cairo_surface_t* painted = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_));
         if (!painted) return;
         int w = 0, h = 0;
@@ -144,13 +146,19 @@ class GtkPage : public engine::NativeWebView {
             cairo_image_surface_get_height(image_) != h) {
             if (image_) cairo_surface_destroy(image_);
             image_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            area = {0, 0, w, h};
         }
+        GdkRectangle whole{0, 0, w, h};
+        if (!gdk_rectangle_intersect(&area, &whole, &area)) return;
         cairo_t* cr = cairo_create(image_);
+        cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        cairo_clip(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, painted, 0, 0);
         cairo_paint(cr);
         cairo_destroy(cr);
         cairo_surface_flush(image_);
+        changed_ = area;
         ++version_;
     }
 
@@ -172,6 +180,10 @@ class GtkPage : public engine::NativeWebView {
         p.pixelsHigh = cairo_image_surface_get_height(image_);
         p.stride = cairo_image_surface_get_stride(image_);
         p.version = version_;
+        p.changedX = changed_.x;
+        p.changedY = changed_.y;
+        p.changedWidth = changed_.width;
+        p.changedHeight = changed_.height;
         return p;
     }
 
@@ -283,8 +295,14 @@ class GtkPage : public engine::NativeWebView {
         return nullptr;
     }
 
-    static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer self) {
-        static_cast<GtkPage*>(self)->damaged_ = true;
+    static gboolean onDamage(GtkWidget*, GdkEvent* event, gpointer self) {
+        auto* page = static_cast<GtkPage*>(self);
+        const GdkRectangle& area = reinterpret_cast<GdkEventExpose*>(event)->area;
+        if (!page->damaged_)
+            page->damage_ = area;
+        else
+            gdk_rectangle_union(&page->damage_, &area, &page->damage_);
+        page->damaged_ = true;
         return FALSE;
     }
 
@@ -298,6 +316,8 @@ class GtkPage : public engine::NativeWebView {
     engine::WebViewMargins margins_;
     int width_ = 1, height_ = 1;
     std::uint64_t version_ = 0;
+    GdkRectangle damage_{0, 0, 0, 0};   // painted since the pixels were last taken
+    GdkRectangle changed_{0, 0, 0, 0};  // what the last taking changed
     bool visible_ = false;
     bool damaged_ = false;
     bool httpError_ = false;

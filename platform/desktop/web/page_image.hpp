@@ -13,6 +13,8 @@ struct PageImage {
     const std::uint8_t* bgra = nullptr;
     int pixelsWide = 0, pixelsHigh = 0, stride = 0;
     std::uint64_t version = 0;  // changes whenever the pixels do
+    // The pixels that changed from version - 1 to this one (all of them for the first).
+    int changedX = 0, changedY = 0, changedWidth = 0, changedHeight = 0;
 };
 
 }  // namespace desktop
