@@ -114,9 +114,13 @@ class InNuestraController : public InControladorRedParent {
     enum class Slot { Banner, FullScreen, Rewarded };
     engine::WebView* newPage(Slot slot, const char* messageLine, const char* errorLine,
                              const char* loadedLine);
-    // Loads a page address into `view` (an address, or a packaged page's copy).
-    void cargar(engine::WebView& view, const std::string& address);
+    // Loads a page address into `view` (an address, or a packaged page's copy); false when the
+    // address is refused or names no packaged page, and nothing was loaded.
+    bool cargar(engine::WebView& view, const std::string& address);
     static void closeView(engine::Ref<engine::WebView>& slot);
+    // The full-screen page: the one before closed, then `address` shown; false (and nothing
+    // shown) when it cannot be loaded.
+    bool mostrarPagina(const std::string& address);
     void backKey();
     engine::GameObject* panel(std::size_t index) const;
 };

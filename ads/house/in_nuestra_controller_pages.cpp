@@ -64,26 +64,27 @@ std::string InNuestraController::direccionRecurso(const InRecurso& r, std::int32
                                         r.id, idCampanya);
 }
 
-void InNuestraController::cargar(engine::WebView& view, const std::string& address) {
+bool InNuestraController::cargar(engine::WebView& view, const std::string& address) {
     if (address.starts_with("http")) {
         std::string url = spacesEncoded(address);
         // As a phone's web view refuses cleartext: https, or plain http to this machine only.
         engine::UrlCheck check = engine::checkUrl(url);
         if (check.refusal) {
             Log::warning("house ads: refused to load " + url + ": " + *check.refusal);
-            return;
+            return false;
         }
         view.loadURL(url);
-        return;
+        return true;
     }
     LocalPage page =
         copyLocalPage(address, runtime().options().assetsDir, runtime().options().dataDir);
     if (!page.address) {
         Log::warning("house ads: the packaged page " + address + " is not shown: " + page.problem);
-        return;
+        return false;
     }
     if (!page.problem.empty()) Log::info("house ads: " + address + " copied " + page.problem);
     view.loadURL(*page.address);
+    return true;
 }
 
 // ----- Pages -----
@@ -157,10 +158,18 @@ void InNuestraController::mostrarInterstitial(int indice) {
                                      PubliController::ubicacionesInters.at(std::size_t(indice)).id);
     }
     Log::info("aaa InNuestraController-365: " + address);
-    mostrarURL(address);
+    // An opening whose page cannot be shown is closed at once: every opened report has its
+    // closed one.
+    if (!mostrarPagina(address))
+        if (PubliController* live = PubliController::publiController)
+            live->InterstitialCerrado("Nuestra");
 }
 
 void InNuestraController::mostrarURL(const std::string& url_externo) {
+    mostrarPagina(url_externo);
+}
+
+bool InNuestraController::mostrarPagina(const std::string& url_externo) {
     clickCerrarInter();
     engine::WebView* view = newPage(Slot::FullScreen, "aaa InNuestraController-373: CallFromJS[",
                                     "aaa InNuestraController-379:2 CallOnError[",
@@ -168,12 +177,17 @@ void InNuestraController::mostrarURL(const std::string& url_externo) {
     webViewInter = view;
     view->setMargins(houseGeometry(runtime().device().screenHeight()).fullScreen);
     ajustarBotonCerrar();
-    cargar(*view, url_externo);
+    if (!cargar(*view, url_externo)) {
+        // Nothing to show: no empty frame goes up.
+        closeView(webViewInter);
+        return false;
+    }
     engine::GameObject* inter = panel(0);
     if (engine::GameObject* holder = inter ? inter->child(0) : nullptr)
         view->gameObject().setParent(holder, true);
     view->setVisibility(true);
     if (inter) inter->setActive(true);
+    return true;
 }
 
 void InNuestraController::clickCerrarInter() {

@@ -211,6 +211,18 @@ TEST(HousePages, OnlyHttpsOrLoopbackIsLoadedAndErrorsAreOnlyLogged) {
     run.frames(2);
     EXPECT_TRUE(LogCapture::contains("house ads: refused to load http://example.org/page.html"));
     EXPECT_TRUE(run.platform().webViews().loads().empty());
+    // No empty frame goes up for what cannot be shown, and nothing is left open.
+    EXPECT_FALSE(ads::live(house.webViewInter));
+    EXPECT_FALSE(house.gameObject().child(0)->activeSelf());
+    EXPECT_TRUE(run.platform().webViews().liveViews().empty());
+    EXPECT_EQ(run.closed, 0);
+    // An interstitial whose page cannot be shown is closed as soon as it opened.
+    house.leerCampanyas(
+        R"([{"_id": "x", "recursos": [{"url": "ftp://x/i.html", "tipo": "Interstitial"}]}])");
+    house.mostrarInterstitial(0);
+    EXPECT_EQ(run.opened, 1);
+    EXPECT_EQ(run.closed, 1);
+    EXPECT_FALSE(house.gameObject().child(0)->activeSelf());
     const std::string missing = house.staticHost() + "/publi/no such page.html";
     house.mostrarURL(missing);
     run.frames(3);

@@ -71,7 +71,7 @@ TEST(RewardedPage, TheLockIsSixtyFourBitsWide) {
 TEST(RewardedPage, TheBackKeyClosesAFullScreenPageButNotTheLockedRewardedPage) {
     HouseRun run;
     ads::InNuestraController& house = run.house();
-    house.mostrarURL("/no-host/page.html");  // not loaded: no host in this run
+    house.mostrarURL("pages/laberinto_local.html");
     house.mostrarIncentivado(0);
     run.frames();
     run.rt().input().pressBack();
