@@ -190,6 +190,10 @@ TEST_F(HouseAdsInTheWindow, BannerInterstitialAndRewardedPageShowAndCloseAndRepo
 }
 
 TEST_F(HouseAdsInTheWindow, ReplacedBannersLeaveTheMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "AddressSanitizer holds freed memory in quarantine: measured in the normal build";
+#endif
     boot();
     auto replace = [&](int n) {
         for (int i = 0; i < n; ++i) {
