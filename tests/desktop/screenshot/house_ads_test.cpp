@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -149,6 +150,33 @@ TEST_F(HouseAdsInTheWindow, BannerInterstitialAndRewardedPageShowAndCloseAndRepo
                LogCapture::contains("adserver: GET /publi/eventos 200");
     }));
 
+    // A tap on the page's button reaches the page: the click is reported and the promoted app's
+    // store page goes to the URL opener, the ad stays.
+    LogCapture::clear();
+    house().webViewInter->evaluateJS(
+        "var r = document.querySelector('.cta').getBoundingClientRect();"
+        "App.call('cta=' + Math.round(r.x + r.width / 2) + ',' + Math.round(r.y + r.height / 2));");
+    ASSERT_TRUE(
+        until([] { return LogCapture::contains("aaa InNuestraController-373: CallFromJS[cta="); }));
+    int ctaX = 0, ctaY = 0;
+    for (const engine::LogEntry& e : LogCapture::entries())
+        if (std::sscanf(e.text.c_str(), "aaa InNuestraController-373: CallFromJS[cta=%d,%d]", &ctaX,
+                        &ctaY) == 2)
+            break;
+    const engine::Vec2 cta{float(ctaX), float(ctaY + H / 16)};
+    SDL_Event press = mouseEvent(SDL_MOUSEBUTTONDOWN, cta);
+    SDL_Event release = mouseEvent(SDL_MOUSEBUTTONUP, cta);
+    SDL_PushEvent(&press);
+    frames(2);
+    SDL_PushEvent(&release);
+    ASSERT_TRUE(until([] {
+        return LogCapture::contains(
+            "device: would open "
+            "https://play.google.com/store/apps/details?id=org.crestpicks.torrebloques");
+    }));
+    EXPECT_TRUE(ads::live(house().webViewInter));
+    ASSERT_TRUE(until([] { return LogCapture::contains("adserver: GET /publi/eventos 200"); }));
+
     // The close button in the strip closes it, and its page process goes.
     LogCapture::clear();
     const float close = float(H / 32);
@@ -187,6 +215,10 @@ TEST_F(HouseAdsInTheWindow, BannerInterstitialAndRewardedPageShowAndCloseAndRepo
     EXPECT_EQ(st.text(8), "Android");
     for (int i = 0; i < 10; ++i)
         if (i != 9) EXPECT_FALSE(st.text(i).empty()) << "column " << i;
+    auto clicks = db.value()->prepare(
+        "SELECT count(*) FROM eventos WHERE evento = 'click' AND id_recurso = 'tb-inter';");
+    ASSERT_TRUE(clicks.step());
+    EXPECT_EQ(clicks.integer(0), 1);
 }
 
 TEST_F(HouseAdsInTheWindow, ReplacedBannersLeaveTheMemoryFlat) {
