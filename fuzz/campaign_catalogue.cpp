@@ -18,7 +18,8 @@ void check(bool condition) {
 }
 
 void checkCampaign(const ads::InCampanya& c) {
-    std::size_t sorted = c.banners.size() + c.inters.size() + c.nativos.size() + c.incentivados.size();
+    std::size_t sorted =
+        c.banners.size() + c.inters.size() + c.nativos.size() + c.incentivados.size();
     check(sorted <= c.recursos.size());
     for (const auto* list : {&c.banners, &c.inters, &c.nativos, &c.incentivados})
         for (const ads::InRecurso& r : *list) check(r.url && !r.url->empty());
