@@ -31,6 +31,7 @@ const Platform& checked(const Platform& platform) {
                           : !platform.admob        ? "AdMob SDK"
                           : !platform.unityAds     ? "Unity Ads SDK"
                           : !platform.analytics    ? "analytics SDK"
+                          : !platform.webViews     ? "web view host"
                                                    : nullptr;
     if (missing)
         throw std::invalid_argument(std::string("runtime: the platform has no ") + missing);

@@ -41,6 +41,7 @@ class SettingsStore;
 class Tweens;
 class UnityAdsSdk;
 class UrlOpener;
+class WebViewHost;
 
 struct RuntimeOptions {
     std::filesystem::path dataDir;    // settings live here; empty keeps them in memory
@@ -93,6 +94,7 @@ class Runtime {
     AdmobSdk& admob() { return *platform_.admob; }
     UnityAdsSdk& unityAds() { return *platform_.unityAds; }
     AnalyticsSdk& analytics() { return *platform_.analytics; }
+    WebViewHost& webViews() { return *platform_.webViews; }
 
     // Scenes, registered by name and loaded by name.
     void registerScene(std::string name, SceneBuilder build);

@@ -1,5 +1,6 @@
 #include "game/flow/scenes.hpp"
 
+#include "ads/house/in_nuestra_controller.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/networks/in_admob_controller.hpp"
 #include "ads/networks/in_unity_ads_controller.hpp"
@@ -61,6 +62,8 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
     auto* unityAds = unity->addComponent<ads::InUnityAdsController>();
     unityAds->appID = build::kUnityGameId;
     unityAds->modoTest = build::kUnityTestMode;
+    // The house-ad network ("Crest Picks"): its pages over the game, their close buttons above.
+    engine::GameObject* nuestra = &ads::addHouseAdapter(w)->gameObject();
 
     // The mediation controller lives from here to the end of the run. Its built-in placements
     // match what the ad server holds for this app (app 1), so the run behaves the same before
@@ -70,7 +73,7 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
     publi->adServer = settings.adServer;
     publi->idApp = build::kAppId;
     publi->versionApp = std::string(build::kVersion);
-    publi->controladoresRedes = {admob, unity};
+    publi->controladoresRedes = {admob, unity, nuestra};
     publi->ordenPorDefectoBanners = {"Admob-Nuestra"};
     publi->ordenPorDefectoInters = {"Admob-Unity-Nuestra", "Nuestra"};  // 1: "more apps"
     publi->ordenPorDefectoIncentivados = {"Admob-Unity-Nuestra"};

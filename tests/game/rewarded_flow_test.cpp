@@ -64,8 +64,10 @@ TEST(RewardedFlow, TheMainMenusEarlyRequestIsMadeAgainAndItsRewardButtonPaysACoi
     ads::AdServerConnection connection(GameHarness::assetsDir(), setting);
     GameHarness h({.adServer = connection.endpoint()});
     h.boot();
-    // AdMob's rewarded ad loads on the repeated request: the reward button shows.
-    ASSERT_TRUE(h.stepUntil([&] { return h.find("btnRecompensa") != nullptr; }, 600));
+    // AdMob's rewarded ad loads on the repeated request: the reward button shows (the house
+    // network's, always ready, is there first).
+    ASSERT_TRUE(h.stepUntil(
+        [&] { return h.find("btnRecompensa") && h.logged("Incentivado Cargado: Admob"); }, 600));
     std::vector<engine::LogEntry> log = LogCapture::entries();
     std::size_t early = indexOf(log, "aaa PubliController-82: cargarIncentivado() ");
     std::size_t refused = indexOf(log, "no adapter registry yet con la red num 1", early);
@@ -75,9 +77,10 @@ TEST(RewardedFlow, TheMainMenusEarlyRequestIsMadeAgainAndItsRewardButtonPaysACoi
     EXPECT_LT(asked, log.size());
     EXPECT_EQ(LogCapture::count("loading the rewarded ads asked for before it"), 1u);
     EXPECT_GE(ui::ControladorIncentivado::_Instance->getIncentivadosCargados(), 1);
-    EXPECT_EQ(
-        textOf(h, "btnRecompensa").rfind("Mostrar Incentivado Admob (+1 Coin)Admob Lista! ", 0),
-        0u);
+    const std::string label = textOf(h, "btnRecompensa");
+    EXPECT_EQ(label.rfind("Mostrar Incentivado Admob (+1 Coin)", 0), 0u) << label;
+    EXPECT_NE(label.find("Admob Lista! "), std::string::npos) << label;
+    EXPECT_NE(label.find("Nuestra Lista! "), std::string::npos) << label;
 
     // The simulated player watches the video to its end: one coin, the button hidden again.
     ASSERT_TRUE(h.click("btnRecompensa"));
@@ -102,7 +105,7 @@ TEST(RewardedFlow, ALevelsMapButtonShowsTheCountdownOnceTheVideoHasPlayed) {
     ads::AdServerConnection connection(GameHarness::assetsDir(), setting);
     GameHarness h({.adServer = connection.endpoint()});
     h.boot();
-    ASSERT_TRUE(h.stepUntil([&] { return h.find("btnRecompensa") != nullptr; }, 600));
+    ASSERT_TRUE(h.stepUntil([&] { return h.logged("Incentivado Cargado: Admob"); }, 600));
     ASSERT_TRUE(h.click("btnPlay"));
     ASSERT_TRUE(h.stepUntilScene(game::scenes::Levels));
     h.step();

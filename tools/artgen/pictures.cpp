@@ -303,6 +303,19 @@ Canvas appIcon() {
     return c;
 }
 
+// The close button of full-screen pages: a white disc with a dark cross.
+Canvas closeButton() {
+    Canvas c(128, 128);
+    const P m{64, 64};
+    c.fill([=](P p) { return sdf::circle(p, m + P{0, 3}, 58); }, kShadow, 6);
+    c.fill([=](P p) { return sdf::circle(p, m, 58); },
+           linear({0, 6}, {1, 1, 1, 1}, {0, 122}, {0.88f, 0.9f, 0.94f, 1}));
+    const Rgba ink{0.12f, 0.13f, 0.18f, 1};
+    c.fill([=](P p) { return sdf::segment(p, m + P{-22, -22}, m + P{22, 22}, 6); }, ink);
+    c.fill([=](P p) { return sdf::segment(p, m + P{-22, 22}, m + P{22, -22}, 6); }, ink);
+    return c;
+}
+
 Canvas modeButton(bool joystick, bool on) {
     Canvas c(256, 256);
     tile(c, on);
@@ -384,6 +397,7 @@ const std::vector<std::string>& pictureNames() {
         "badge_new",
         "badge_nuevo",
         "map_button",
+        "close",
     };
     return names;
 }
@@ -404,6 +418,7 @@ Canvas drawPicture(const std::string& name) {
     if (name == "badge_new") return sticker("NEW!");
     if (name == "badge_nuevo") return sticker("NUEVO");
     if (name == "map_button") return mapButton();
+    if (name == "close") return closeButton();
     return Canvas(1, 1);
 }
 

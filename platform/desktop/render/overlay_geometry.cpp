@@ -9,6 +9,7 @@
 #include "engine/overlay/overlay_group.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/web/web_view_host.hpp"
 #include "platform/desktop/render/font.hpp"
 #include "platform/desktop/render/glyph_atlas.hpp"
 #include "platform/desktop/render/text_layout.hpp"
@@ -37,7 +38,7 @@ bool hasCanvasAncestor(const engine::GameObject& o) {
 }  // namespace
 
 void OverlayGeometry::build(const engine::World& world, PictureSource& pictures,
-                            const OverlayFonts& fonts) {
+                            const OverlayFonts& fonts, const std::vector<OverlayPage>& pages) {
     pictures_ = &pictures;
     fonts_ = fonts;
     vertices_.clear();
@@ -49,7 +50,18 @@ void OverlayGeometry::build(const engine::World& world, PictureSource& pictures,
         if (c->isActiveAndEnabled() && !hasCanvasAncestor(c->gameObject())) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
-    for (engine::Canvas* c : canvases) visit(c->gameObject(), {});
+    bool pagesDrawn = false;
+    auto drawPages = [&] {
+        pagesDrawn = true;
+        for (const OverlayPage& page : pages)
+            addQuad(page.topLeft, page.size, {0, 0}, {1, 1}, {1, 1, 1, 1}, UiMode::Picture, -1,
+                    page.texture);
+    };
+    for (engine::Canvas* c : canvases) {
+        if (!pagesDrawn && c->sortOrder >= engine::kWebViewCanvasOrder) drawPages();
+        visit(c->gameObject(), {});
+    }
+    if (!pagesDrawn) drawPages();
 }
 
 void OverlayGeometry::visit(const engine::GameObject& o, Inherited in) {

@@ -28,7 +28,8 @@ class OverlayRenderer {
     OverlayRenderer& operator=(const OverlayRenderer&) = delete;
 
     bool init();
-    void draw(const engine::World& world, const OverlayViewport& viewport, FrameStats& stats);
+    void draw(const engine::World& world, const OverlayViewport& viewport, FrameStats& stats,
+              const std::vector<OverlayPage>& pages = {});
 
   private:
     void uploadGlyphs();

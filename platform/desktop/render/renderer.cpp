@@ -21,7 +21,8 @@ bool Renderer::init() {
 }
 
 const FrameStats& Renderer::draw(const engine::World& world, const SceneGeometry::Clock& clock,
-                                 const OverlayViewport& viewport) {
+                                 const OverlayViewport& viewport,
+                                 const std::vector<PageImage>& pages) {
     stats_ = FrameStats{};
     int w = int(viewport.drawable.x), h = int(viewport.drawable.y);
     if (w <= 0 || h <= 0) return stats_;
@@ -33,7 +34,7 @@ const FrameStats& Renderer::draw(const engine::World& world, const SceneGeometry
     clear({bg.r, bg.g, bg.b, 1}, w, h);
 
     sceneRenderer_.draw(scene_, float(clock.time), stats_);
-    overlay_.draw(world, viewport, stats_);
+    overlay_.draw(world, viewport, stats_, webViews_.update(pages));
     stats_.staticRebuilds = scene_.staticRebuilds();
     return stats_;
 }
