@@ -19,8 +19,8 @@ engine::Result<std::vector<ActivationTally>> tallyActivations(Database& db) {
     Statement st = db.prepare(R"sql(
         SELECT a.id_app, coalesce((SELECT nombre FROM apps WHERE id = a.id_app), ''), a.version,
                count(*)
-        FROM activaciones a GROUP BY a.id_app, a.version ORDER BY a.id_app, a.version;
-    )sql");
+        FROM activaciones a GROUP BY a.id_app, a.version ORDER BY a.id_app, a.version)sql" +
+                              std::string(bytewise(db.dialect())) + ";");
     std::vector<ActivationTally> out;
     while (st.step()) out.push_back({st.integer(0), st.text(1), st.text(2), st.integer(3)});
     if (!st.ok()) return Tally::failure(st.error());

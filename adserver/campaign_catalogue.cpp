@@ -15,6 +15,13 @@ engine::Result<ordered_json> campaignsFor(Database& db, const CampaignRequest& r
     nlohmann::json categories = nlohmann::json::array();
     for (const auto& c : request.categorias) categories.push_back(lowerAscii(c));
 
+    // The requested categories travel as one bound JSON array that the database unpacks, so a
+    // list of any length stays a single statement.
+    const bool pg = db.dialect() == Dialect::PostgreSQL;
+    const std::string requested = pg ? "SELECT json_array_elements_text(CAST(?4 AS json))"
+                                     : "SELECT value FROM json_each(?4)";
+    // Campaigns come in the order they were inserted (SQLite keeps it in the rowid).
+    const std::string inserted = pg ? "c.orden_alta" : "c.rowid";
     Statement st = db.prepare(R"sql(
         SELECT c.id, c.id_app, c.nombre FROM campanyas c
         WHERE c.activa = 1
@@ -26,12 +33,12 @@ engine::Result<ordered_json> campaignsFor(Database& db, const CampaignRequest& r
                           WHERE i.campanya = c.id AND i.idioma = ?3))
           AND (NOT EXISTS (SELECT 1 FROM campanya_categorias k WHERE k.campanya = c.id)
                OR EXISTS (SELECT 1 FROM campanya_categorias k
-                          WHERE k.campanya = c.id
-                            AND k.categoria IN (SELECT value FROM json_each(?4))))
+                          WHERE k.campanya = c.id AND k.categoria IN ()sql" +
+                              requested + R"sql()))
           AND EXISTS (SELECT 1 FROM recursos r
                       WHERE r.campanya = c.id AND lower(r.plataforma) = ?5)
-        ORDER BY c.rowid;
-    )sql");
+        ORDER BY )sql" + inserted +
+                              ";");
     st.bind(1, request.appId)
         .bind(2, upperAscii(request.pais))
         .bind(3, lowerAscii(request.idioma))
@@ -41,7 +48,8 @@ engine::Result<ordered_json> campaignsFor(Database& db, const CampaignRequest& r
 
     Statement resources = db.prepare(
         "SELECT id, url, tipo, plataforma FROM recursos "
-        "WHERE campanya = ?1 AND lower(plataforma) = ?2 ORDER BY orden, id;");
+        "WHERE campanya = ?1 AND lower(plataforma) = ?2 ORDER BY orden, id" +
+        std::string(bytewise(db.dialect())) + ";");
     if (!resources.ok()) return Campaigns::failure(resources.error());
 
     ordered_json list = ordered_json::array();

@@ -1,11 +1,15 @@
 #pragma once
-// The ad server's SQLite database: one connection shared by the request threads, used under its
-// lock. A database that has no schema yet gets the schema and then the seed (the committed sample
-// data) in one transaction, so a half-seeded file never exists; an existing database is used as
-// it is, so what an operator changed in it survives restarts.
+// The ad server's storage: one connection to SQLite (a file, or ":memory:") or to PostgreSQL
+// (a "postgresql://" address, through libpq), used under its lock. Both hold the same schema
+// (schema.hpp): numbered migrations that whichever server starts first applies under a lock, and
+// the seed (the committed sample data) written in the same transaction as the schema of a new
+// database, so a half-seeded database never exists and an existing one is used as it is: what
+// an operator changed in it survives restarts.
 //
-// Request values reach SQL only as bound parameters of prepared statements. `execute` is for
-// fixed text written by us (the schema, the seed file, pragmas), never for anything a client sent.
+// SQL is written once, with SQLite's numbered parameters ("?1"); the PostgreSQL connection reads
+// them as its own ("$1"). Where the two dialects differ, the query asks dialect(). Request values
+// reach SQL only as bound parameters. `execute` is for fixed text written by us (the schema, the
+// seed file, transaction control), never for anything a client sent.
 //
 // Nothing here throws: `open` is the one place that opens, and a Statement (or `execute`) the one
 // place that runs SQL; each gives back why it failed, for the caller to log or pass on.
@@ -19,10 +23,37 @@
 #include "adserver/status.hpp"
 #include "engine/core/result.hpp"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace adserver {
+
+enum class Dialect { SQLite, PostgreSQL };
+
+// Whether `path` names a PostgreSQL database ("postgresql://..." or "postgres://...").
+bool isPostgresAddress(std::string_view path);
+
+// `path` as messages and logs may show it: a PostgreSQL address without its password.
+std::string redactedAddress(std::string_view path);
+
+// What ORDER BY of text needs to sort by bytes, as SQLite always does: PostgreSQL would sort by
+// the database's locale otherwise, and two backends would list the same rows in other orders.
+inline std::string_view bytewise(Dialect dialect) {
+    return dialect == Dialect::PostgreSQL ? " COLLATE \"C\"" : "";
+}
+
+// What a backend's statement does; Statement below is the handle the queries hold.
+class StatementBackend {
+  public:
+    enum class Step { Row, Done, Failed };
+    virtual ~StatementBackend() = default;
+    // Each returns an empty string, or why it failed.
+    virtual std::string bindText(int index, std::string_view text) = 0;
+    virtual std::string bindInteger(int index, std::int64_t value) = 0;
+    virtual std::string bindNull(int index) = 0;
+    virtual Step step(std::string& error) = 0;
+    virtual void reset() = 0;
+    virtual std::string text(int column) const = 0;
+    virtual std::int64_t integer(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+};
 
 // One prepared statement. Parameters are numbered from 1, columns from 0, as in SQLite.
 //
@@ -31,15 +62,15 @@ namespace adserver {
 // ok() at their end, and error() says what went wrong first.
 class Statement {
   public:
-    Statement(sqlite3* db, std::string_view sql);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement(Statement&& other) noexcept;
+    // A statement that failed before it could be prepared.
+    explicit Statement(std::string error);
+    explicit Statement(std::unique_ptr<StatementBackend> backend);
+    Statement(Statement&& other) noexcept = default;
     Statement& operator=(Statement&&) = delete;
 
     Statement& bind(int index, std::string_view text);
     Statement& bind(int index, std::int64_t value);
+    Statement& bindNull(int index);
 
     // Advances to the next row: true while there is one, false when the statement is done or
     // has failed (see ok()).
@@ -49,8 +80,9 @@ class Statement {
     // Makes the statement ready to run again with new parameters; a failure stays.
     void reset();
 
-    std::string text(int column) const;
-    std::int64_t integer(int column) const;
+    std::string text(int column) const;      // "" for NULL
+    std::int64_t integer(int column) const;  // 0 for NULL
+    bool isNull(int column) const;
 
     bool ok() const { return error_.empty(); }
     // What failed first; empty while nothing has.
@@ -59,49 +91,58 @@ class Statement {
   private:
     void fail(std::string why);
 
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<StatementBackend> backend_;
     std::string error_;
 };
 
 class Database {
   public:
-    // The schema this code writes and reads, kept in SQLite's user_version.
-    static constexpr int kSchemaVersion = 2;
+    // The schema this code writes and reads (schema.hpp).
+    static constexpr std::int64_t kSchemaVersion = 3;
 
     struct OpenOptions {
-        std::string path;  // a file, or ":memory:"
+        std::string path;  // a file, ":memory:", or a "postgresql://" address
         // Sample data run once on a database without schema. Empty is allowed only for an
         // existing database.
         std::string seedSql = {};
         std::string seedName = "seed";  // names the seed in error messages
-        // false: the file must already exist and hold our schema (the report command).
+        // false: the database must already hold our schema (the report command, a second
+        // connection of a running server); nothing is created or migrated.
         bool create = true;
     };
 
-    // The open database, or why the file cannot be opened or created, or the seed failed.
+    // The open database, or why it cannot be opened or created, or the seed failed.
     static engine::Result<std::unique_ptr<Database>> open(const OpenOptions& options);
-    ~Database();
+    virtual ~Database() = default;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     // Hold this while preparing, stepping and reading statements.
     [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
 
-    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    virtual Dialect dialect() const = 0;
+    virtual Statement prepare(std::string_view sql) = 0;
     // Fixed SQL only (see above); may hold several statements.
-    Status execute(std::string_view sql);
+    virtual Status execute(std::string_view sql) = 0;
 
     // True when this open created the schema and ran the seed.
     bool seeded() const { return seeded_; }
 
-  private:
-    explicit Database(sqlite3* db) : db_(db) {}
-    Status prepareSchema(const OpenOptions& options);
-    Status writeSchemaAndSeed(const OpenOptions& options);
-    Status migrate(std::int64_t from);
+    // What the schema code needs of a backend (schema.cpp), with the lock held.
+    // Begins the transaction that migrations run in, once no other server migrates.
+    virtual Status beginMigration() = 0;
+    // The schema version the database holds: 0 for none yet.
+    virtual engine::Result<std::int64_t> schemaVersion() = 0;
+    virtual Status setSchemaVersion(std::int64_t version) = 0;
+    // How many tables the database holds.
+    virtual engine::Result<std::int64_t> tableCount() = 0;
 
-    sqlite3* db_;
+  protected:
+    Database() = default;
+    void markSeeded() { seeded_ = true; }
+
+  private:
+    friend Status prepareSchema(Database& db, const OpenOptions& options);
     std::mutex mutex_;
     bool seeded_ = false;
 };

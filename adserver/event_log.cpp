@@ -47,8 +47,8 @@ engine::Result<std::vector<CampaignTally>> tallyByCampaign(Database& db) {
                                                  AND e.evento = ?1),
                (SELECT count(*) FROM eventos e WHERE e.id_campanya = ids.campanya
                                                  AND e.evento = ?2)
-        FROM ids ORDER BY ids.campanya;
-    )sql");
+        FROM ids ORDER BY ids.campanya)sql" +
+                              std::string(bytewise(db.dialect())) + ";");
     st.bind(1, kImpressionEvent).bind(2, kClickEvent);
     std::vector<CampaignTally> out;
     while (st.step()) {
@@ -60,12 +60,13 @@ engine::Result<std::vector<CampaignTally>> tallyByCampaign(Database& db) {
 
 engine::Result<std::vector<ResourceTally>> tallyByResource(Database& db) {
     using Tally = engine::Result<std::vector<ResourceTally>>;
+    const std::string bytes(bytewise(db.dialect()));
     Statement st = db.prepare(R"sql(
         SELECT id_campanya, id_recurso, id_ubicacion,
-               sum(evento = ?1), sum(evento = ?2)
+               count(*) FILTER (WHERE evento = ?1), count(*) FILTER (WHERE evento = ?2)
         FROM eventos GROUP BY id_campanya, id_recurso, id_ubicacion
-        ORDER BY id_campanya, id_recurso, id_ubicacion;
-    )sql");
+        ORDER BY id_campanya)sql" +
+                              bytes + ", id_recurso" + bytes + ", id_ubicacion" + bytes + ";");
     st.bind(1, kImpressionEvent).bind(2, kClickEvent);
     std::vector<ResourceTally> out;
     while (st.step())

@@ -49,7 +49,7 @@ Result<std::unique_ptr<Database>> openDatabase(const Server::Options& o) {
     const Database::OpenOptions options = databaseOptions(o);
     auto opened = Database::open(options);
     if (opened.ok() && opened.value()->seeded()) {
-        Log::info("adserver: created " + o.dbPath + " from " + options.seedName);
+        Log::info("adserver: created " + redactedAddress(o.dbPath) + " from " + options.seedName);
     }
     return opened;
 }

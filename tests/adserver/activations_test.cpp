@@ -53,11 +53,16 @@ TEST_F(ActivationsTest, ADatabaseOfTheFirstSchemaIsMigratedAndKeepsItsData) {
     startServer();
     server->stop();
     {
-        // What a server of the first schema left: no activations table, version 1.
+        // What a server of the first schema left: no activations, impression ids or sessions,
+        // version 1.
         auto db = openDatabase();
         ASSERT_TRUE(db);
         auto guard = db->lock();
-        ASSERT_TRUE(db->execute("DROP TABLE activaciones; PRAGMA user_version = 1;").ok());
+        ASSERT_TRUE(db->execute("DROP TABLE activaciones; DROP TABLE admin_sessions; "
+                                "DROP INDEX eventos_una_vez; "
+                                "ALTER TABLE eventos DROP COLUMN id_impresion; "
+                                "PRAGMA user_version = 1;")
+                        .ok());
     }
     startServer();
     EXPECT_EQ(activate("id=1&version=1"), 204);

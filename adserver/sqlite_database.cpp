@@ -1,0 +1,145 @@
+#include "adserver/sqlite_database.hpp"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace adserver {
+namespace {
+
+std::string sqliteError(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+class SqliteStatement final : public StatementBackend {
+  public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    std::string bindText(int index, std::string_view text) override {
+        return check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                       SQLITE_TRANSIENT));
+    }
+    std::string bindInteger(int index, std::int64_t value) override {
+        return check(sqlite3_bind_int64(stmt_, index, value));
+    }
+    std::string bindNull(int index) override { return check(sqlite3_bind_null(stmt_, index)); }
+
+    Step step(std::string& error) override {
+        switch (sqlite3_step(stmt_)) {
+            case SQLITE_ROW:
+                return Step::Row;
+            case SQLITE_DONE:
+                return Step::Done;
+            default:
+                error = sqliteError(db_);
+                return Step::Failed;
+        }
+    }
+    void reset() override {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    std::string text(int column) const override {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                 : std::string();
+    }
+    std::int64_t integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    bool isNull(int column) const override {
+        return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+    }
+
+  private:
+    std::string check(int rc) const {
+        return rc == SQLITE_OK ? std::string() : "cannot bind parameter: " + sqliteError(db_);
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+};
+
+class SqliteDatabase final : public Database {
+  public:
+    explicit SqliteDatabase(sqlite3* db) : db_(db) {}
+    ~SqliteDatabase() override { sqlite3_close(db_); }
+
+    Dialect dialect() const override { return Dialect::SQLite; }
+
+    Statement prepare(std::string_view sql) override {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return Statement("cannot prepare statement: " + sqliteError(db_));
+        }
+        return Statement(std::make_unique<SqliteStatement>(db_, stmt));
+    }
+
+    Status execute(std::string_view sql) override {
+        std::string text(sql);
+        char* message = nullptr;
+        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string why = message ? message : sqliteError(db_);
+            sqlite3_free(message);
+            return Status::failure(std::move(why));
+        }
+        return Status::success();
+    }
+
+    // The write lock: a second process that migrates waits here (busy timeout) until the first
+    // has committed, then finds the current version.
+    Status beginMigration() override { return execute("BEGIN IMMEDIATE;"); }
+
+    engine::Result<std::int64_t> schemaVersion() override { return single("PRAGMA user_version;"); }
+    Status setSchemaVersion(std::int64_t version) override {
+        return execute("PRAGMA user_version = " + std::to_string(version) + ";");
+    }
+    engine::Result<std::int64_t> tableCount() override {
+        return single("SELECT count(*) FROM sqlite_schema WHERE type = 'table';");
+    }
+
+  private:
+    engine::Result<std::int64_t> single(std::string_view sql) {
+        Statement st = prepare(sql);
+        std::int64_t value = 0;
+        if (st.step()) value = st.integer(0);
+        if (!st.ok()) return engine::Result<std::int64_t>::failure(st.error());
+        return engine::Result<std::int64_t>::success(value);
+    }
+
+    sqlite3* db_;
+};
+
+}  // namespace
+
+engine::Result<std::unique_ptr<Database>> openSqlite(const Database::OpenOptions& options) {
+    using Opened = engine::Result<std::unique_ptr<Database>>;
+    sqlite3* raw = nullptr;
+    // Our own mutex serialises the connection, so SQLite's per-connection mutex is not needed.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (options.create) flags |= SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(options.path.c_str(), &raw, flags, nullptr) != SQLITE_OK) {
+        std::string why = sqliteError(raw);
+        sqlite3_close(raw);
+        return Opened::failure("cannot open database " + options.path + ": " + why);
+    }
+    auto db = std::make_unique<SqliteDatabase>(raw);
+    sqlite3_extended_result_codes(raw, 1);
+    // Another process may be writing (the report command reads while a server writes, servers
+    // share a file): wait for it instead of failing at once.
+    sqlite3_busy_timeout(raw, 5000);
+    if (Status s = db->execute("PRAGMA foreign_keys = ON;"); !s.ok())
+        return Opened::failure(s.error());
+    // WAL lets readers and one writer work at once. (A memory database ignores it.) It must be
+    // set outside a transaction, so before the schema is looked at.
+    if (options.create) {
+        if (Status s = db->execute("PRAGMA journal_mode = WAL;"); !s.ok())
+            return Opened::failure("database " + options.path + ": " + s.error());
+    }
+    return Opened::success(std::move(db));
+}
+
+}  // namespace adserver
