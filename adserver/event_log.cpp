@@ -7,32 +7,43 @@
 
 namespace adserver {
 
-engine::Result<bool> campaignReportable(Database& db, std::string_view campanya) {
-    if (campanya == kDefaultPageCampaign) return engine::Result<bool>::success(true);
-    Statement st = db.prepare("SELECT 1 FROM campanyas WHERE id = ?1;");
-    st.bind(1, campanya);
-    const bool found = st.step();
-    if (!st.ok()) return engine::Result<bool>::failure(st.error());
-    return engine::Result<bool>::success(found);
-}
-
-Status recordEvent(Database& db, const TrackingEvent& e) {
-    Statement st = db.prepare(
+Status recordEvents(Database& db, std::span<const TrackingEvent> events) {
+    if (events.empty()) return Status::success();
+    constexpr int kColumns = 13;
+    std::string sql =
         "INSERT INTO eventos (recibido_ms, evento, id_campanya, id_recurso, app_origen, "
-        "version_app, app_destino, id_ubicacion, idioma, pais, plataforma, id_dispositivo) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12);");
-    st.bind(1, e.receivedMs)
-        .bind(2, e.evento)
-        .bind(3, e.idCampanya)
-        .bind(4, e.idRecurso)
-        .bind(5, e.appOrigen)
-        .bind(6, e.versionApp)
-        .bind(7, e.appDestino)
-        .bind(8, e.idUbicacion)
-        .bind(9, e.idioma)
-        .bind(10, e.pais)
-        .bind(11, e.plataforma)
-        .bind(12, e.idDispositivo);
+        "version_app, app_destino, id_ubicacion, idioma, pais, plataforma, id_dispositivo, "
+        "id_impresion) VALUES ";
+    for (std::size_t row = 0; row < events.size(); ++row) {
+        sql += row == 0 ? "(" : ", (";
+        for (int c = 1; c <= kColumns; ++c) {
+            sql += "?" + std::to_string(int(row) * kColumns + c);
+            sql += c == kColumns ? ")" : ", ";
+        }
+    }
+    sql += " ON CONFLICT DO NOTHING;";
+    Statement st = db.prepare(sql);
+    int at = 0;
+    for (const TrackingEvent& e : events) {
+        st.bind(at + 1, e.receivedMs)
+            .bind(at + 2, e.evento)
+            .bind(at + 3, e.idCampanya)
+            .bind(at + 4, e.idRecurso)
+            .bind(at + 5, e.appOrigen)
+            .bind(at + 6, e.versionApp)
+            .bind(at + 7, e.appDestino)
+            .bind(at + 8, e.idUbicacion)
+            .bind(at + 9, e.idioma)
+            .bind(at + 10, e.pais)
+            .bind(at + 11, e.plataforma)
+            .bind(at + 12, e.idDispositivo);
+        if (e.idImpresion.empty()) {
+            st.bindNull(at + 13);
+        } else {
+            st.bind(at + 13, e.idImpresion);
+        }
+        at += kColumns;
+    }
     return st.run();
 }
 

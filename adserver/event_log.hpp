@@ -2,9 +2,11 @@
 // What house-ad pages report. A page whose address carries the event flag
 // ("enviar_eventos=true") sends each event (its impression when it has loaded, a click on its
 // call to action) with the tracking parameters it was given; we keep one row per event and
-// count them per campaign in the report.
+// count them per campaign in the report. The app gives every page it shows an impression id
+// ("id_impresion"): an event that arrives again with the same id and kind (a retry) is kept once.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,14 +36,12 @@ struct TrackingEvent {
     std::string pais;
     std::string plataforma;
     std::string idDispositivo;
+    std::string idImpresion;  // empty: the client sent none, and every such event is kept
 };
 
-// Whether pages may report events for `campanya`: a campaign of the catalogue, or the default
-// pages' one. Events for any other id are refused, never stored.
-engine::Result<bool> campaignReportable(Database& db, std::string_view campanya);
-
-// Stores one event.
-Status recordEvent(Database& db, const TrackingEvent& event);
+// Stores the events in one statement; one already stored (same impression id and kind) is not
+// stored again. Run it inside a transaction to keep all or none.
+Status recordEvents(Database& db, std::span<const TrackingEvent> events);
 
 struct CampaignTally {
     std::string campanya;

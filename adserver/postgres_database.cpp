@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "adserver/query_values.hpp"
+
 namespace adserver {
 namespace {
 
@@ -22,32 +24,6 @@ std::string connectionError(PGconn* conn) {
     return conn ? trimmed(PQerrorMessage(conn)) : "out of memory";
 }
 
-// Text PostgreSQL can store: no NUL byte (its text type has none) and well-formed UTF-8 (the
-// database's encoding), so a bad value fails its own statement with a clear reason instead of
-// being cut short at a NUL.
-bool storableText(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == 0) return false;
-        std::size_t n = c < 0x80           ? 1
-                        : (c >> 5) == 0x6  ? 2
-                        : (c >> 4) == 0xE  ? 3
-                        : (c >> 3) == 0x1E ? 4
-                                           : 0;
-        if (n == 0 || i + n > text.size()) return false;
-        std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto d = static_cast<unsigned char>(text[i + k]);
-            if ((d >> 6) != 0x2) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n;
-    }
-    return true;
-}
-
 class PostgresStatement final : public StatementBackend {
   public:
     PostgresStatement(PGconn* conn, std::string sql) : conn_(conn), sql_(std::move(sql)) {}
@@ -56,7 +32,8 @@ class PostgresStatement final : public StatementBackend {
     PostgresStatement& operator=(const PostgresStatement&) = delete;
 
     std::string bindText(int index, std::string_view text) override {
-        if (!storableText(text))
+        // The routes refuse such values first; this keeps a NUL from cutting a value short.
+        if (!isStorableText(text))
             return "cannot bind parameter " + std::to_string(index) +
                    ": text with a NUL byte or not UTF-8";
         return set(index, std::string(text));

@@ -31,4 +31,11 @@ std::string lowerAscii(std::string_view text);
 // Event names are short lower-case words with underscores ("impresion", "click").
 bool isEventName(std::string_view text);
 
+// Impression ids are 1 to 64 letters, digits, "-" and "_" (the app writes 32 hex digits).
+bool isImpressionId(std::string_view text);
+
+// Text every storage keeps as it is: well-formed UTF-8 without a NUL byte. (PostgreSQL refuses
+// anything else; SQLite would store it, and the two would count differently.)
+bool isStorableText(std::string_view text);
+
 }  // namespace adserver

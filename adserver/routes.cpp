@@ -12,6 +12,7 @@
 #include "adserver/campaign_catalogue.hpp"
 #include "adserver/database.hpp"
 #include "adserver/event_log.hpp"
+#include "adserver/event_writer.hpp"
 #include "adserver/query_values.hpp"
 #include "adserver/static_files.hpp"
 #include "adserver/terminal_text.hpp"
@@ -87,6 +88,10 @@ std::optional<Refusal> required(const QueryParams& query, const char* key, std::
     if (out.size() > kMaxQueryValue) {
         return Refusal{400, "bad_request", std::string("query value \"") + key + "\" is too long"};
     }
+    if (!isStorableText(out)) {
+        return Refusal{400, "bad_request",
+                       std::string("query value \"") + key + "\" is not UTF-8 text"};
+    }
     return std::nullopt;
 }
 
@@ -139,8 +144,14 @@ std::string SiteAddress::origin() const {
     return scheme + "://" + hostForUrl(host) + ":" + std::to_string(port);
 }
 
-Routes::Routes(Database& db, fs::path staticRoot, SiteAddress site)
-    : db_(db), staticRoot_(std::move(staticRoot)), site_(std::move(site)) {}
+Routes::Routes(Database& db, EventWriter& events, fs::path staticRoot, SiteAddress site,
+               CacheSettings cache)
+    : db_(db),
+      events_(events),
+      staticRoot_(std::move(staticRoot)),
+      site_(std::move(site)),
+      answers_(cache.ttl, cache.entries),
+      campaignIds_(cache.ttl, 1) {}
 
 void Routes::install(httplib::Server& http) {
     http.set_default_headers({kNoSniff});
@@ -210,15 +221,25 @@ void Routes::appConfigurationRequest(const httplib::Request& req, httplib::Respo
     if (auto r = requiredAppId(query, appId)) return refuse(res, req, *r, true);
     if (auto r = required(query, "version", version)) return refuse(res, req, *r, true);
 
-    auto guard = db_.lock();
-    auto config = appConfiguration(db_, appId);
-    guard.unlock();
-    if (!config.ok()) return answerInternalError(req, res, config.error());
-    if (!config.value()) {
+    // Every release of an app gets the same answer: the version is not part of the key.
+    std::string key = "app " + std::to_string(appId);
+    std::shared_ptr<const Answer> answer = answers_.find(key);
+    if (!answer) {
+        auto guard = db_.lock();
+        auto config = appConfiguration(db_, appId);
+        guard.unlock();
+        if (!config.ok()) return answerInternalError(req, res, config.error());
+        auto made = std::make_shared<Answer>();
+        made->found = config.value().has_value();
+        if (made->found) made->body = dumpJson(ordered_json::array({std::move(*config.value())}));
+        answers_.store(std::move(key), made);
+        answer = std::move(made);
+    }
+    if (!answer->found) {
         return refuse(res, req, {404, "unknown_app", "no app with id " + std::to_string(appId)},
                       true);
     }
-    res.set_content(dumpJson(ordered_json::array({std::move(*config.value())})), kJsonType);
+    res.set_content(answer->body, kJsonType);
 }
 
 void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& res) {
@@ -235,7 +256,8 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
     for (const char* key : {"categorias[]", "categorias"}) {
         auto range = query.equal_range(key);
         for (auto it = range.first; it != range.second; ++it) {
-            if (it->second.size() > kMaxQueryValue || q.categorias.size() >= kMaxCategories) {
+            if (it->second.size() > kMaxQueryValue || q.categorias.size() >= kMaxCategories ||
+                !isStorableText(it->second)) {
                 return refuse(res, req, {400, "bad_request", "too many or too long categories"},
                               false);
             }
@@ -243,21 +265,34 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
         }
     }
 
-    auto guard = db_.lock();
-    const auto known = appExists(db_, q.appId);
-    if (!known.ok()) {
-        guard.unlock();
-        return answerInternalError(req, res, known.error());
+    // The parts of the request the answer depends on, each ended by a byte no value holds.
+    std::string key = "campaigns " + std::to_string(q.appId) + '\0' + q.pais + '\0' + q.idioma +
+                      '\0' + q.plataforma;
+    for (const std::string& c : q.categorias) key += '\0' + c;
+    std::shared_ptr<const Answer> answer = answers_.find(key);
+    if (!answer) {
+        auto guard = db_.lock();
+        const auto known = appExists(db_, q.appId);
+        if (!known.ok()) {
+            guard.unlock();
+            return answerInternalError(req, res, known.error());
+        }
+        auto made = std::make_shared<Answer>();
+        made->found = known.value();
+        if (made->found) {
+            auto list = campaignsFor(db_, q, site_.pageBase);
+            guard.unlock();
+            if (!list.ok()) return answerInternalError(req, res, list.error());
+            made->body = dumpJson(list.value());
+        }
+        answers_.store(std::move(key), made);
+        answer = std::move(made);
     }
-    if (!known.value()) {
-        guard.unlock();
+    if (!answer->found) {
         return refuse(res, req, {404, "unknown_app", "no app with id " + std::to_string(q.appId)},
                       false);
     }
-    auto list = campaignsFor(db_, q, site_.pageBase);
-    guard.unlock();
-    if (!list.ok()) return answerInternalError(req, res, list.error());
-    res.set_content(dumpJson(list.value()), kJsonType);
+    res.set_content(answer->body, kJsonType);
 }
 
 void Routes::activationRequest(const httplib::Request& req, httplib::Response& res) {
@@ -271,6 +306,22 @@ void Routes::activationRequest(const httplib::Request& req, httplib::Response& r
     guard.unlock();
     if (!recorded.ok()) return answerInternalError(req, res, recorded.error());
     res.status = 204;
+}
+
+engine::Result<bool> Routes::reportable(const std::string& campanya) {
+    if (campanya == kDefaultPageCampaign) return engine::Result<bool>::success(true);
+    std::shared_ptr<const CampaignIds> ids = campaignIds_.find("ids");
+    if (!ids) {
+        auto made = std::make_shared<CampaignIds>();
+        auto guard = db_.lock();
+        Statement st = db_.prepare("SELECT id FROM campanyas;");
+        while (st.step()) made->insert(st.text(0));
+        guard.unlock();
+        if (!st.ok()) return engine::Result<bool>::failure(st.error());
+        campaignIds_.store("ids", made);
+        ids = std::move(made);
+    }
+    return engine::Result<bool>::success(ids->contains(campanya));
 }
 
 void Routes::eventRequest(const httplib::Request& req, httplib::Response& res) {
@@ -297,32 +348,31 @@ void Routes::eventRequest(const httplib::Request& req, httplib::Response& res) {
          {std::pair{"app_origen", &e.appOrigen}, std::pair{"version_app", &e.versionApp},
           std::pair{"app_destino", &e.appDestino}, std::pair{"id_ubicacion", &e.idUbicacion},
           std::pair{"idioma", &e.idioma}, std::pair{"pais", &e.pais},
-          std::pair{"plataforma", &e.plataforma}, std::pair{"id_dispositivo", &e.idDispositivo}}) {
+          std::pair{"plataforma", &e.plataforma}, std::pair{"id_dispositivo", &e.idDispositivo},
+          std::pair{"id_impresion", &e.idImpresion}}) {
         if (!query.contains(key)) continue;
         if (auto r = required(query, key, *out)) return refuse(res, req, *r, false);
     }
+    if (query.contains("id_impresion") && !isImpressionId(e.idImpresion)) {
+        return refuse(res, req,
+                      {400, "bad_request",
+                       "\"id_impresion\" must be 1 to 64 letters, digits, \"-\" or \"_\""},
+                      false);
+    }
 
-    auto guard = db_.lock();
     // An event for a campaign nobody offered is not counted: the report would list whatever
     // ids a client made up.
-    const auto reportable = campaignReportable(db_, e.idCampanya);
-    if (!reportable.ok()) {
-        guard.unlock();
-        return answerInternalError(req, res, reportable.error());
-    }
-    if (!reportable.value()) {
-        guard.unlock();
+    const auto known = reportable(e.idCampanya);
+    if (!known.ok()) return answerInternalError(req, res, known.error());
+    if (!known.value()) {
         return refuse(res, req,
                       {404, "unknown_campaign",
                        "no campaign with id \"" + printablePath(e.idCampanya) + "\""},
                       false);
     }
-    const Status recorded = recordEvent(db_, e);
-    guard.unlock();
+    const Status recorded = events_.record(std::move(e));
     if (!recorded.ok()) return answerInternalError(req, res, recorded.error());
-    ordered_json ok;
-    ok["ok"] = true;
-    res.set_content(dumpJson(ok), kJsonType);
+    res.set_content(R"({"ok":true})", kJsonType);
 }
 
 void Routes::staticRequest(const httplib::Request& req, httplib::Response& res) {

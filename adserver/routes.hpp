@@ -8,12 +8,19 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <set>
 #include <string>
+
+#include "adserver/timed_cache.hpp"
+#include "engine/core/result.hpp"
 
 namespace adserver {
 
 class Database;
+class EventWriter;
 
 // Where clients reach this server.
 struct SiteAddress {
@@ -27,10 +34,19 @@ struct SiteAddress {
     std::string origin() const;
 };
 
+// How long, and how many, answers of the database a server keeps (timed_cache.hpp): app
+// configurations, campaign lists and the catalogue's campaign ids.
+struct CacheSettings {
+    std::chrono::milliseconds ttl{2000};
+    std::size_t entries = 4096;
+};
+
 class Routes {
   public:
-    // `db` must outlive these routes; `staticRoot` is canonical, or empty for no static pages.
-    Routes(Database& db, std::filesystem::path staticRoot, SiteAddress site);
+    // `db` and `events` must outlive these routes; `staticRoot` is canonical, or empty for no
+    // static pages.
+    Routes(Database& db, EventWriter& events, std::filesystem::path staticRoot, SiteAddress site,
+           CacheSettings cache);
     Routes(const Routes&) = delete;
     Routes& operator=(const Routes&) = delete;
 
@@ -47,9 +63,23 @@ class Routes {
     void activationRequest(const httplib::Request& req, httplib::Response& res);
     void staticRequest(const httplib::Request& req, httplib::Response& res);
 
+    // A configuration or campaign list as it is sent, or that there is no such app.
+    struct Answer {
+        bool found = false;
+        std::string body;
+    };
+    using CampaignIds = std::set<std::string, std::less<>>;
+    // Whether pages may report events for `campanya`: a campaign of the catalogue (its ids as
+    // they were at most the cache's time ago) or the default pages' one. Events for any other id
+    // are refused, never stored. Or why the database could not say.
+    engine::Result<bool> reportable(const std::string& campanya);
+
     Database& db_;
+    EventWriter& events_;
     std::filesystem::path staticRoot_;
     SiteAddress site_;
+    TimedCache<Answer> answers_;
+    TimedCache<CampaignIds> campaignIds_;
 };
 
 }  // namespace adserver

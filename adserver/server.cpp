@@ -3,7 +3,9 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "adserver/connection_threads.hpp"
 #include "adserver/database.hpp"
 #include "adserver/event_log.hpp"
+#include "adserver/event_writer.hpp"
 #include "adserver/public_url.hpp"
 #include "adserver/routes.hpp"
 #include "engine/core/log.hpp"
@@ -153,6 +156,9 @@ struct Server::Impl {
     Options options;
     // Declared in the order they are built, so that they are also destroyed in reverse.
     std::unique_ptr<Database> db;
+    // PostgreSQL: the event writer's own connection, so writing a batch never waits for a read.
+    std::unique_ptr<Database> writerDb;
+    std::unique_ptr<EventWriter> events;
     std::unique_ptr<httplib::Server> http;
     std::unique_ptr<Routes> routes;
     std::thread thread;
@@ -177,6 +183,9 @@ struct Server::Impl {
         if (!opened.ok()) return fail(opened.error());
         db = std::move(opened.value());
 
+        if (auto opened = writerDatabase(); !opened.ok()) return fail(opened.error());
+        events = std::make_unique<EventWriter>(writerDb ? *writerDb : *db);
+
         auto staticRoot = staticFolder(options);
         if (!staticRoot.ok()) return fail(staticRoot.error());
 
@@ -191,9 +200,25 @@ struct Server::Impl {
         if (!server.value().widenBacklog(kListenBacklog))
             return fail("cannot listen on port " + std::to_string(boundPort));
 
-        routes = std::make_unique<Routes>(*db, std::move(staticRoot.value()), address());
+        CacheSettings cache;
+        cache.ttl = std::chrono::milliseconds(std::max(options.cacheMilliseconds, 0));
+        routes =
+            std::make_unique<Routes>(*db, *events, std::move(staticRoot.value()), address(), cache);
         routes->install(*http);
         return listen();
+    }
+
+    // SQLite serves everything through the one connection (a memory database exists only in
+    // it); PostgreSQL gets a second one for the event writer.
+    Result<bool> writerDatabase() {
+        if (db->dialect() != Dialect::PostgreSQL) return Result<bool>::success(true);
+        Database::OpenOptions second;
+        second.path = options.dbPath;
+        second.create = false;
+        auto opened = Database::open(second);
+        if (!opened.ok()) return Result<bool>::failure(opened.error());
+        writerDb = std::move(opened.value());
+        return Result<bool>::success(true);
     }
 
     StartResult listen() {
@@ -223,8 +248,13 @@ struct Server::Impl {
             http->stop();
             thread.join();
         }
+        // Requests in flight have been answered; what they queued is written before the
+        // connections close.
+        if (events) events->stop();
         http.reset();
         routes.reset();
+        events.reset();
+        writerDb.reset();
         db.reset();
         boundPort = 0;
     }

@@ -43,10 +43,12 @@ class Database;
 class Server {
   public:
     struct Options {
-        std::string dbPath = ":memory:";  // a file, or ":memory:" for a fresh copy each start
-        std::string seedPath;             // read when seedText is empty
-        std::string seedText;             // seed SQL, run only into a database without schema
-        std::string staticDir;            // empty: no static pages
+        // A file, ":memory:" for a fresh copy each start, or a "postgresql://" address that
+        // several servers may share (database.hpp).
+        std::string dbPath = ":memory:";
+        std::string seedPath;   // read when seedText is empty
+        std::string seedText;   // seed SQL, run only into a database without schema
+        std::string staticDir;  // empty: no static pages
         std::string host = "127.0.0.1";
         int port = 0;  // 0: any free port
         // Both set: https with this certificate chain and private key (PEM files).
@@ -65,6 +67,10 @@ class Server {
         // How long an idle kept-alive connection is held; stop() waits at most about this long
         // for a client that keeps one open.
         int keepAliveSeconds = 1;
+        // How long a server keeps the configurations, campaign lists and campaign ids it read
+        // (timed_cache.hpp): a change in the database reaches every server within this time.
+        // 0: every request reads the database.
+        int cacheMilliseconds = 2000;
     };
 
     struct StartResult {

@@ -1,5 +1,7 @@
 #include "ads/house/house_addresses.hpp"
 
+#include <random>
+
 #include "engine/net/url_encode.hpp"
 
 namespace ads {
@@ -25,12 +27,23 @@ std::string campaignRequestAddress(std::string_view base, const TrackingContext&
 
 std::string trackingParameters(const TrackingContext& c, std::int32_t appDestino,
                                const OptionalText& idUbicacion, const OptionalText& idRecurso,
-                               const OptionalText& idCampanya) {
+                               const OptionalText& idCampanya, const OptionalText& idImpresion) {
     return "&app_origen=" + std::to_string(c.idApp) + "&version_app=" + encoded(c.version) +
            "&app_destino=" + std::to_string(appDestino) + "&id_ubicacion=" + encoded(idUbicacion) +
            "&id_recurso=" + encoded(idRecurso) + "&id_campanya=" + encoded(idCampanya) +
            "&idioma=" + encoded(c.idioma) + "&pais=" + encoded(c.pais) + "&plataforma=Android" +
-           "&id_dispositivo=" + encoded(c.deviceId);
+           "&id_dispositivo=" + encoded(c.deviceId) + "&id_impresion=" + encoded(idImpresion);
+}
+
+std::string newImpressionId() {
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (int half = 0; half < 2; ++half) {
+        std::uint64_t bits = random();
+        for (int i = 0; i < 16; ++i, bits >>= 4) id += kHex[bits & 0xF];
+    }
+    return id;
 }
 
 std::string_view eventFlag(std::string_view url) {
@@ -43,7 +56,7 @@ std::string defaultFullScreenAddress(std::string_view host, std::string_view pat
                                      const OptionalText& idUbicacion) {
     return std::string(host) + std::string(path) + "?enviar_eventos=true" +
            trackingParameters(context, -1, idUbicacion, std::string("interPorDefecto"),
-                              std::string("CampanyaPorDefecto"));
+                              std::string("CampanyaPorDefecto"), newImpressionId());
 }
 
 }  // namespace ads

@@ -28,10 +28,16 @@ struct TrackingContext {
 std::string campaignRequestAddress(std::string_view base, const TrackingContext& context,
                                    const std::vector<OptionalText>& categories);
 
-// The ten tracking parameters, each "&key=" and its value, in their fixed order.
+// The ten tracking parameters, each "&key=" and its value, in their fixed order, then the
+// page's impression id ("&id_impresion=").
 std::string trackingParameters(const TrackingContext& context, std::int32_t appDestino,
                                const OptionalText& idUbicacion, const OptionalText& idRecurso,
-                               const OptionalText& idCampanya);
+                               const OptionalText& idCampanya, const OptionalText& idImpresion);
+
+// A fresh id for one page shown: 32 hex digits from the system's random source. The page sends
+// it with each of its events, so the ad server keeps an event that is sent again (a retry after
+// a lost answer) once.
+std::string newImpressionId();
 
 // "&enviar_eventos=true" when `url` already has a query ("?"), else "?enviar_eventos=true".
 std::string_view eventFlag(std::string_view url);
@@ -42,7 +48,7 @@ inline constexpr std::string_view kDefaultIncentivadoPath =
     "/publi/htmls/defaultIncentivadoAndroid.html";
 
 // A default full-screen page (interstitial or rewarded) at `path` on the static host `host`:
-// the event flag and the tracking parameters of the default campaign.
+// the event flag and the tracking parameters of the default campaign, with a new impression id.
 std::string defaultFullScreenAddress(std::string_view host, std::string_view path,
                                      const TrackingContext& context,
                                      const OptionalText& idUbicacion);

@@ -61,7 +61,7 @@ std::string InNuestraController::direccionRecurso(const InRecurso& r, std::int32
     // Without the placement there are no tracking parameters: the flag goes alone.
     if (indice < 0 || std::size_t(indice) >= table.size()) return address;
     return address + trackingParameters(trackingContext(), idApp, table[std::size_t(indice)].id,
-                                        r.id, idCampanya);
+                                        r.id, idCampanya, newImpressionId());
 }
 
 bool InNuestraController::cargar(engine::WebView& view, const std::string& address) {

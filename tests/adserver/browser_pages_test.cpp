@@ -1,6 +1,7 @@
 // Our ad pages in a real browser: Debian's headless Chromium loads each page from the server
-// with the tracking parameters an app puts in its address; the page reports its impression with
-// all of them, and writes nothing to the browser's console (no script error, no missing file).
+// with the tracking parameters and the impression id an app puts in its address; the page reports
+// its impression with all of them, and writes nothing to the browser's console (no script error, no
+// missing file).
 
 #include <unistd.h>
 
@@ -69,7 +70,9 @@ TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParame
                 : "?enviar_eventos=true&app_origen=1&version_app=1.3&app_destino=2&id_ubicacion=P" +
                       std::to_string(n) + "&id_recurso=" + page.resource +
                       "&id_campanya=" + page.campaign +
-                      "&idioma=es&pais=ES&plataforma=Android&id_dispositivo=0123456789abcdef";
+                      "&idioma=es&pais=ES&plataforma=Android&id_dispositivo=0123456789abcdef"
+                      "&id_impresion=imp" +
+                      std::to_string(n);
         std::vector<std::string> console =
             consoleOf(base + page.path + query, temp.path() / "profile");
         EXPECT_TRUE(console.empty()) << page.path << ":\n" << console.front();
@@ -83,16 +86,24 @@ TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParame
     for (const PageCase& page : pages) {
         auto st = db->prepare(
             "SELECT evento, app_origen, version_app, app_destino, id_recurso, id_campanya, idioma, "
-            "pais, plataforma, id_dispositivo FROM eventos WHERE id_ubicacion = ?1;");
+            "pais, plataforma, id_dispositivo, id_impresion FROM eventos WHERE id_ubicacion = ?1;");
         st.bind(1, "P" + std::to_string(n++));
         if (page.campaign.empty()) {
             EXPECT_FALSE(st.step()) << page.path;
             continue;
         }
         ASSERT_TRUE(st.step()) << page.path << " reported no impression";
-        const std::vector<std::string> expected = {
-            "impresion",   "1",  "1.3", "2",       page.resource,
-            page.campaign, "es", "ES",  "Android", "0123456789abcdef"};
+        const std::vector<std::string> expected = {"impresion",
+                                                   "1",
+                                                   "1.3",
+                                                   "2",
+                                                   page.resource,
+                                                   page.campaign,
+                                                   "es",
+                                                   "ES",
+                                                   "Android",
+                                                   "0123456789abcdef",
+                                                   "imp" + std::to_string(n - 1)};
         for (int i = 0; i < int(expected.size()); ++i)
             EXPECT_EQ(st.text(i), expected[std::size_t(i)]) << page.path << " column " << i;
         EXPECT_FALSE(st.step()) << page.path << " reported twice";

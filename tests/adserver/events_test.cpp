@@ -146,6 +146,31 @@ TEST_F(EventsTest, TheReportCountsPerCampaignResourceAndPlacement) {
         << text;
 }
 
+// A client sends an event again when it got no answer (its server died, the network dropped the
+// answer): with the page's impression id the event is kept once, whatever reached the database.
+TEST_F(EventsTest, AnEventSentAgainWithItsImpressionIdIsKeptOnce) {
+    startServer();
+    const std::string tb = "&id_campanya=crest-torre-bloques&id_recurso=tb-banner&id_impresion=";
+    for (int i = 0; i < 3; ++i) {
+        send("evento=impresion" + tb + "0123456789abcdef0123456789abcdef");
+        send("evento=click" + tb + "0123456789abcdef0123456789abcdef");
+    }
+    send("evento=impresion" + tb + "another-page_1");
+    // Clients that send no id are counted as before, every time.
+    send("evento=impresion&id_campanya=crest-torre-bloques&id_recurso=tb-banner");
+    send("evento=impresion&id_campanya=crest-torre-bloques&id_recurso=tb-banner");
+    auto db = openDatabase();
+    ASSERT_TRUE(db);
+    auto guard = db->lock();
+    auto counted = adserver::tallyByCampaign(*db);
+    ASSERT_TRUE(counted.ok()) << counted.error();
+    for (const auto& t : counted.value()) {
+        if (t.campanya != "crest-torre-bloques") continue;
+        EXPECT_EQ(t.impresiones, 4);
+        EXPECT_EQ(t.clicks, 1);
+    }
+}
+
 TEST_F(EventsTest, RefusesEventsItCannotAttribute) {
     startServer();
     const std::string ok = "&id_campanya=c&id_recurso=r";
@@ -161,7 +186,14 @@ TEST_F(EventsTest, RefusesEventsItCannotAttribute) {
     EXPECT_EQ(getJson("/publi/eventos?evento=impresion" + ok, 404).value("error", ""),
               "unknown_campaign");
     send("evento=click&id_campanya=%E2%80%AEsenoloc&id_recurso=r", 404);
-    send("evento=impresion&id_campanya=crest-torre-bloques%00&id_recurso=r", 404);
+    // A NUL or a byte that is not UTF-8 would be stored by one storage and refused by another.
+    send("evento=impresion&id_campanya=crest-torre-bloques%00&id_recurso=r", 400);
+    send("evento=impresion&id_campanya=crest-torre-bloques&id_recurso=r&pais=%FF", 400);
+    send("evento=impresion&id_campanya=crest-torre-bloques&id_recurso=r&id_impresion=a%20b", 400);
+    send("evento=impresion&id_campanya=crest-torre-bloques&id_recurso=r&id_impresion=", 400);
+    send("evento=impresion&id_campanya=crest-torre-bloques&id_recurso=r&id_impresion=" +
+             std::string(65, 'a'),
+         400);
     EXPECT_EQ(server->report().find("\nc "), std::string::npos);
     auto db = openDatabase();
     ASSERT_TRUE(db);

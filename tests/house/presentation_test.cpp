@@ -69,6 +69,20 @@ TEST(CampaignSearch, WithoutAnInterstitialAnywhereNothingIsShownAndOnlyOpenedIsR
     EXPECT_EQ(house.indiceCampanya, 1);
 }
 
+// Every page shown gets an impression id of its own, after the tracking parameters; the rest of
+// the address is compared without it.
+std::string withoutImpressionId(const std::string& address, std::string* id = nullptr) {
+    const std::string key = "&id_impresion=";
+    const auto at = address.rfind(key);
+    if (at == std::string::npos) return address;
+    if (id) *id = address.substr(at + key.size());
+    return address.substr(0, at);
+}
+
+bool looksLikeImpressionId(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 TEST(PageAddresses, TheFlagAndTheTrackingParametersFollowTheUrl) {
     HouseRun run;
     InNuestraController& house = run.house();
@@ -79,11 +93,17 @@ TEST(PageAddresses, TheFlagAndTheTrackingParametersFollowTheUrl) {
         "&id_recurso=r1&id_campanya=c1&idioma=en&pais=US&plataforma=Android"
         "&id_dispositivo=0123456789abcdef";
     ads::InRecurso plain("r1", "https://h/p.html", "Banner", "Android");
-    EXPECT_EQ(house.direccionRecurso(plain, 7, banners, 0, std::string("c1")),
+    std::string first, second;
+    EXPECT_EQ(withoutImpressionId(house.direccionRecurso(plain, 7, banners, 0, std::string("c1")),
+                                  &first),
               "https://h/p.html?enviar_eventos=true" + tracking);
     ads::InRecurso withQuery("r1", "https://h/p.html?a=1", "Banner", "Android");
-    EXPECT_EQ(house.direccionRecurso(withQuery, 7, banners, 0, std::string("c1")),
+    EXPECT_EQ(withoutImpressionId(
+                  house.direccionRecurso(withQuery, 7, banners, 0, std::string("c1")), &second),
               "https://h/p.html?a=1&enviar_eventos=true" + tracking);
+    EXPECT_TRUE(looksLikeImpressionId(first)) << first;
+    EXPECT_TRUE(looksLikeImpressionId(second)) << second;
+    EXPECT_NE(first, second) << "each page shown is an impression of its own";
     // No placement 3: the flag alone.
     EXPECT_EQ(house.direccionRecurso(plain, 7, banners, 3, std::string("c1")),
               "https://h/p.html?enviar_eventos=true");
@@ -92,13 +112,20 @@ TEST(PageAddresses, TheFlagAndTheTrackingParametersFollowTheUrl) {
     EXPECT_NE(house.direccionRecurso(odd, 7, banners, 0, std::string("c #ñ"))
                   .find("&id_recurso=r%26x%3D1&id_campanya=c%20%23%C3%B1&"),
               std::string::npos);
+    EXPECT_TRUE(ads::trackingParameters(house.trackingContext(), 7, std::string("u"),
+                                        std::string("r"), std::string("c"), std::string("i d&x"))
+                    .ends_with("&id_dispositivo=0123456789abcdef&id_impresion=i%20d%26x"));
 
-    EXPECT_EQ(ads::defaultFullScreenAddress("https://s", ads::kDefaultInterPath,
-                                            house.trackingContext(), std::string("I-1")),
+    std::string defaultId;
+    EXPECT_EQ(withoutImpressionId(
+                  ads::defaultFullScreenAddress("https://s", ads::kDefaultInterPath,
+                                                house.trackingContext(), std::string("I-1")),
+                  &defaultId),
               "https://s/publi/htmls/defaultInterAndroid.html?enviar_eventos=true&app_origen=1"
               "&version_app=1&app_destino=-1&id_ubicacion=I-1&id_recurso=interPorDefecto"
               "&id_campanya=CampanyaPorDefecto&idioma=en&pais=US&plataforma=Android"
               "&id_dispositivo=0123456789abcdef");
+    EXPECT_TRUE(looksLikeImpressionId(defaultId)) << defaultId;
 }
 
 TEST(PageAddresses, TheDeviceIdGoesOnlyWithConsent) {

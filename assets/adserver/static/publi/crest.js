@@ -3,13 +3,17 @@
 //    browser's language), English otherwise: elements carry their Spanish text in data-es;
 //  - when the address asks for events ("enviar_eventos=true"), tell the ad server that the page
 //    was shown and when its call to action was pressed, with the tracking parameters the app
-//    put in the address. Pages opened from a local file have no server to tell.
+//    put in the address. Pages opened from a local file have no server to tell. An event the
+//    server did not confirm is sent again a few times: it carries the page's impression id, so
+//    the server keeps it once however often it arrives.
 (function () {
   'use strict';
 
   var query = new URLSearchParams(window.location.search);
   var trackingKeys = ['app_origen', 'version_app', 'app_destino', 'id_ubicacion', 'id_recurso',
-                      'id_campanya', 'idioma', 'pais', 'plataforma', 'id_dispositivo'];
+                      'id_campanya', 'idioma', 'pais', 'plataforma', 'id_dispositivo',
+                      'id_impresion'];
+  var retryDelaysMs = [1000, 4000, 15000];
 
   var language = (query.get('idioma') || navigator.language || '').toLowerCase();
   if (language.slice(0, 2) === 'es') {
@@ -31,8 +35,19 @@
     // still knows which campaign and resource it is.
     if (!params.get('id_campanya')) params.set('id_campanya', document.body.dataset.campanya || 'desconocida');
     if (!params.get('id_recurso')) params.set('id_recurso', document.body.dataset.recurso || 'desconocido');
-    fetch('/publi/eventos?' + params.toString(), {credentials: 'omit', keepalive: true})
-      .catch(function () { /* an unreachable server costs the count, nothing else */ });
+    deliver('/publi/eventos?' + params.toString(), 0);
+  }
+
+  // Only a 2xx answer confirms an event; a refusal (4xx) would be refused again. Without an
+  // impression id a retry could count twice, so such events go once.
+  function deliver(address, attempt) {
+    var again = function () {
+      if (!query.get('id_impresion') || attempt >= retryDelaysMs.length) return;
+      setTimeout(function () { deliver(address, attempt + 1); }, retryDelaysMs[attempt]);
+    };
+    fetch(address, {credentials: 'omit', keepalive: true})
+      .then(function (answer) { if (answer.status >= 500) again(); })
+      .catch(again);
   }
 
   window.addEventListener('load', function () { send('impresion'); });
