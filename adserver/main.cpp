@@ -1,16 +1,23 @@
 // maze-adserver: the reference ad server on its own.
 //
-//   maze-adserver --db FILE [--port N] [--host ADDR] [--static DIR] [--seed FILE]
-//                 [--cert FILE --key FILE] [--public-url URL]
-//       Serves until SIGINT or SIGTERM. Port 0 (the default) picks a free port; the first line on
-//       standard output is "listening on URL" either way, for scripts that start it. Page
+//   maze-adserver --db FILE|URL [--port N] [--host ADDR] [--static DIR] [--seed FILE]
+//                 [--cert FILE --key FILE] [--public-url URL] [--keep-alive SECONDS]
+//                 [--cache-seconds SECONDS]
+//       Serves until SIGINT or SIGTERM, then stops accepting, answers the requests in flight and
+//       writes their events before it exits. --db is a SQLite file or a "postgresql://" address
+//       that several servers may share. Port 0 (the default) picks a free port; the first line
+//       on standard output is "listening on URL" either way, for scripts that start it. Page
 //       addresses in campaign documents start with --public-url (the address clients reach the
 //       server at), else with the address it listens on; a --host that listens on every address
-//       (0.0.0.0, ::) needs --public-url.
-//   maze-adserver --db FILE --report
+//       (0.0.0.0, ::) needs --public-url. --keep-alive: how long an idle connection is kept
+//       (default 1 s); --cache-seconds: how long configurations and campaigns read from the
+//       database are reused (default 2 s; 0: never).
+//   maze-adserver --db FILE|URL --report
 //       Prints impressions and clicks per campaign.
 //
 // --static and --seed default to the ad server's folder of the assets (see assets_folder.hpp).
+
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -28,9 +35,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: maze-adserver --db FILE [--port N] [--host ADDR] [--static DIR] [--seed FILE]\n"
-    "                     [--cert FILE --key FILE] [--public-url URL]\n"
-    "       maze-adserver --db FILE --report\n";
+    "usage: maze-adserver --db FILE|URL [--port N] [--host ADDR] [--static DIR] [--seed FILE]\n"
+    "                     [--cert FILE --key FILE] [--public-url URL] [--keep-alive SECONDS]\n"
+    "                     [--cache-seconds SECONDS]\n"
+    "       maze-adserver --db FILE|URL --report\n";
 
 int usage(const std::string& problem) {
     std::cerr << "maze-adserver: " << problem << "\n" << kUsage;
@@ -47,6 +55,28 @@ bool parsePort(std::string_view text, int& port) {
     if (value > 65535) return false;
     port = value;
     return true;
+}
+
+// A whole number of seconds from 0 to a day.
+bool parseSeconds(std::string_view text, int& seconds) {
+    if (text.empty() || text.size() > 5) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 86400) return false;
+    seconds = value;
+    return true;
+}
+
+// Each connection is a descriptor, and a server that keeps thousands of clients' connections
+// needs more than the usual soft limit of 1024: take what the hard limit allows.
+void allowManyConnections() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 // A failure the command ends on: one line on standard error, exit status 1.
@@ -112,6 +142,15 @@ int main(int argc, char** argv) {
             if (!value(options.keyFile)) return usage("--key needs a file");
         } else if (arg == "--public-url") {
             if (!value(options.publicUrl)) return usage("--public-url needs an address");
+        } else if (arg == "--keep-alive") {
+            if (!value(text) || !parseSeconds(text, options.keepAliveSeconds) ||
+                options.keepAliveSeconds == 0)
+                return usage("--keep-alive needs a number of seconds from 1 to 86400");
+        } else if (arg == "--cache-seconds") {
+            int seconds = 0;
+            if (!value(text) || !parseSeconds(text, seconds))
+                return usage("--cache-seconds needs a number of seconds from 0 to 86400");
+            options.cacheMilliseconds = seconds * 1000;
         } else {
             return usage("unknown argument " + std::string(arg));
         }
@@ -132,6 +171,7 @@ int main(int argc, char** argv) {
     // A client that hangs up mid-answer must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
+    allowManyConnections();
     adserver::Server server(options);
     const auto started = server.start();
     if (!started.ok()) return failed(started.error);

@@ -153,7 +153,7 @@ Routes::Routes(Database& db, EventWriter& events, fs::path staticRoot, SiteAddre
       answers_(cache.ttl, cache.entries),
       campaignIds_(cache.ttl, 1) {}
 
-void Routes::install(httplib::Server& http) {
+void Routes::install(httplib::Server& http, AfterAnswer afterAnswer) {
     http.set_default_headers({kNoSniff});
     http.set_pre_routing_handler(
         [this](const httplib::Request& req, httplib::Response& res) { return route(req, res); });
@@ -166,10 +166,12 @@ void Routes::install(httplib::Server& http) {
             res.set_content(dumpJson(errorObject("internal", "the server could not answer")),
                             kJsonType);
         });
-    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    http.set_logger([afterAnswer = std::move(afterAnswer)](const httplib::Request& req,
+                                                           const httplib::Response& res) {
         // Paths only: queries carry device identities.
         Log::info("adserver: " + req.method + " " + printablePath(req.path) + " " +
                   std::to_string(res.status));
+        if (afterAnswer) afterAnswer(req, res);
     });
 }
 

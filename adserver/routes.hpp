@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -51,7 +52,9 @@ class Routes {
     Routes& operator=(const Routes&) = delete;
 
     // Hands every request of `http` to these routes; they must outlive its serving.
-    void install(httplib::Server& http);
+    // `afterAnswer`, when given, is called after each answer is written and logged.
+    using AfterAnswer = std::function<void(const httplib::Request&, const httplib::Response&)>;
+    void install(httplib::Server& http, AfterAnswer afterAnswer = {});
 
   private:
     httplib::Server::HandlerResponse route(const httplib::Request& req, httplib::Response& res);

@@ -15,6 +15,7 @@
 
 #include "adserver/connection_threads.hpp"
 #include "adserver/database.hpp"
+#include "adserver/event_driven_server.hpp"
 #include "adserver/event_log.hpp"
 #include "adserver/event_writer.hpp"
 #include "adserver/public_url.hpp"
@@ -77,42 +78,52 @@ class WideBacklog : public Http {
     using Http::Http;
     bool widenBacklog(int backlog) { return ::listen(this->svr_sock_, backlog) == 0; }
 };
-constexpr int kListenBacklog = 1024;
+constexpr int kListenBacklog = 4096;
+// Requests one kept-alive connection may make before it is closed (httplib's default is 5).
+constexpr std::size_t kRequestsPerConnection = 100000;
 
-// A plain http server, or with a certificate and a key an https one that has loaded both; and
-// how to widen its listening queue once it is bound.
+// A plain http server (event-driven: event_driven_server.hpp), or with a certificate and a key an
+// https one that has loaded both (a thread for each open connection); and how to widen its
+// listening queue once it is bound.
 struct MadeServer {
     std::unique_ptr<httplib::Server> http;
+    EventDrivenServer* eventDriven = nullptr;  // the plain server, when it is one
     std::function<bool(int)> widenBacklog;
 };
-
-template <class Http>
-MadeServer madeServer(std::unique_ptr<WideBacklog<Http>> http) {
-    WideBacklog<Http>* raw = http.get();
-    return {std::move(http), [raw](int backlog) { return raw->widenBacklog(backlog); }};
-}
 
 Result<MadeServer> httpServer(const Server::Options& o) {
     using Made = Result<MadeServer>;
     if (o.certFile.empty() != o.keyFile.empty()) {
         return Made::failure("https needs both a certificate and a key file");
     }
-    if (o.certFile.empty())
-        return Made::success(madeServer(std::make_unique<WideBacklog<httplib::Server>>()));
+    if (o.certFile.empty()) {
+        auto plain = std::make_unique<EventDrivenServer>();
+        EventDrivenServer* raw = plain.get();
+        return Made::success(
+            {std::move(plain), raw, [raw](int backlog) { return raw->widenBacklog(backlog); }});
+    }
     auto https =
         std::make_unique<WideBacklog<httplib::SSLServer>>(o.certFile.c_str(), o.keyFile.c_str());
     if (!https->is_valid()) {
         return Made::failure("cannot load certificate " + o.certFile + " with key " + o.keyFile);
     }
-    return Made::success(madeServer(std::move(https)));
+    auto* raw = https.get();
+    return Made::success(
+        {std::move(https), nullptr, [raw](int backlog) { return raw->widenBacklog(backlog); }});
 }
 
 // Threads, timeouts and the request size limit, the same for every connection.
-void configureConnections(httplib::Server& http, const Server::Options& o) {
+void configureConnections(MadeServer& made, const Server::Options& o) {
+    httplib::Server& http = *made.http;
     const std::size_t threads = o.threads > 0 ? std::size_t(o.threads) : 1;
     const std::size_t most = o.maxConnections > 0 ? std::size_t(o.maxConnections) : threads;
-    http.new_task_queue = [threads, most] { return new ConnectionThreads(threads, most); };
+    if (EventDrivenServer* ed = made.eventDriven) {
+        http.new_task_queue = [ed, threads, most] { return ed->makeThreads(threads, most); };
+    } else {
+        http.new_task_queue = [threads, most] { return new ConnectionThreads(threads, most); };
+    }
     http.set_keep_alive_timeout(o.keepAliveSeconds > 0 ? o.keepAliveSeconds : 0);
+    http.set_keep_alive_max_count(kRequestsPerConnection);
     http.set_read_timeout(2, 0);
     http.set_write_timeout(5, 0);
     http.set_payload_max_length(64 * 1024);
@@ -160,6 +171,7 @@ struct Server::Impl {
     std::unique_ptr<Database> writerDb;
     std::unique_ptr<EventWriter> events;
     std::unique_ptr<httplib::Server> http;
+    EventDrivenServer* eventDriven = nullptr;  // http, when it is the plain server
     std::unique_ptr<Routes> routes;
     std::thread thread;
     std::atomic<bool> listenEnded{false};
@@ -191,8 +203,9 @@ struct Server::Impl {
 
         auto server = httpServer(options);
         if (!server.ok()) return fail(server.error());
+        configureConnections(server.value(), options);
         http = std::move(server.value().http);
-        configureConnections(*http, options);
+        eventDriven = server.value().eventDriven;
 
         auto port = bindPort(*http, options);
         if (!port.ok()) return fail(port.error());
@@ -204,7 +217,12 @@ struct Server::Impl {
         cache.ttl = std::chrono::milliseconds(std::max(options.cacheMilliseconds, 0));
         routes =
             std::make_unique<Routes>(*db, *events, std::move(staticRoot.value()), address(), cache);
-        routes->install(*http);
+        if (eventDriven) {
+            routes->install(*http, EventDrivenServer::answered);
+            if (!eventDriven->startWatching()) return fail("cannot watch idle connections");
+        } else {
+            routes->install(*http);
+        }
         return listen();
     }
 
@@ -244,6 +262,9 @@ struct Server::Impl {
 
     // Ends the accept loop if it runs and drops the server, its routes and the database.
     void shutDown() {
+        // Idle connections are closed first; httplib's stop() then ends the accept loop and
+        // waits for the requests being served.
+        if (eventDriven) eventDriven->stopWatching();
         if (thread.joinable()) {
             http->stop();
             thread.join();
@@ -252,6 +273,7 @@ struct Server::Impl {
         // connections close.
         if (events) events->stop();
         http.reset();
+        eventDriven = nullptr;
         routes.reset();
         events.reset();
         writerDb.reset();
