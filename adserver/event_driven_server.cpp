@@ -1,5 +1,7 @@
 #include "adserver/event_driven_server.hpp"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include "adserver/connection_threads.hpp"
@@ -63,6 +65,10 @@ std::size_t EventDrivenServer::idleCount() const {
 }
 
 bool EventDrivenServer::process_and_close_socket(socket_t sock) {
+    // httplib writes an answer's head and its body apart: with Nagle's algorithm the body would
+    // wait for the client's delayed acknowledgement of the head (40 ms on Linux).
+    const int yes = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     serve(std::make_shared<Connection>(sock));
     return true;
 }

@@ -124,6 +124,8 @@ void configureConnections(MadeServer& made, const Server::Options& o) {
     }
     http.set_keep_alive_timeout(o.keepAliveSeconds > 0 ? o.keepAliveSeconds : 0);
     http.set_keep_alive_max_count(kRequestsPerConnection);
+    // An answer's head and body go out without waiting for the client's acknowledgement.
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(2, 0);
     http.set_write_timeout(5, 0);
     http.set_payload_max_length(64 * 1024);

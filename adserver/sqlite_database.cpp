@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace adserver {
@@ -135,9 +137,18 @@ engine::Result<std::unique_ptr<Database>> openSqlite(const Database::OpenOptions
         return Opened::failure(s.error());
     // WAL lets readers and one writer work at once. (A memory database ignores it.) It must be
     // set outside a transaction, so before the schema is looked at.
+    // Switching needs the file to itself for a moment, and SQLite does not wait for that: a
+    // server that starts beside another one that is switching tries again.
     if (options.create) {
-        if (Status s = db->execute("PRAGMA journal_mode = WAL;"); !s.ok())
-            return Opened::failure("database " + options.path + ": " + s.error());
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            const Status s = db->execute("PRAGMA journal_mode = WAL;");
+            if (s.ok()) break;
+            if (std::chrono::steady_clock::now() > giveUp ||
+                (sqlite3_errcode(raw) & 0xFF) != SQLITE_BUSY)
+                return Opened::failure("database " + options.path + ": " + s.error());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     return Opened::success(std::move(db));
 }

@@ -1,75 +1,14 @@
 // The maze-adserver command, and the server seen through independent tools (curl and jq).
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 #include "server_fixture.hpp"
-
-extern char** environ;
+#include "server_process.hpp"
 
 namespace adserver_test {
 namespace {
 
-const std::string kBinary = std::string(MAZE_BIN_DIR) + "/maze-adserver";
-
-// The command running in the background, with its standard output readable.
-class RunningCommand {
-  public:
-    explicit RunningCommand(const std::vector<std::string>& args) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~RunningCommand() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-
-    // The first line of standard output, waiting up to five seconds.
-    std::string firstLine() {
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        char c = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            ssize_t n = ::read(out_, &c, 1);
-            if (n <= 0 || c == '\n') break;
-            line += c;
-        }
-        return line;
-    }
-
-    // Sends the signal and returns the exit status (or -1).
-    int stopWith(int signal) {
-        if (pid_ <= 0) return -1;
-        ::kill(pid_, signal);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
+const std::string kBinary = adserverBinary();
 
 TEST(CommandLineTest, ServesUntilSignalledAndThenReports) {
     TempFolder temp;
@@ -77,7 +16,7 @@ TEST(CommandLineTest, ServesUntilSignalledAndThenReports) {
     std::string url;
     {
         // No --static or --seed: the binary finds the committed ones itself.
-        RunningCommand server({kBinary, "--port", "0", "--db", db});
+        ServerProcess server({kBinary, "--port", "0", "--db", db});
         const std::string line = server.firstLine();
         const std::string prefix = "listening on http://127.0.0.1:";
         ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
