@@ -1,6 +1,7 @@
 #include "adserver/event_log.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "adserver/activations.hpp"
 #include "adserver/terminal_text.hpp"
@@ -86,6 +87,39 @@ engine::Result<std::vector<ResourceTally>> tallyByResource(Database& db) {
     return Tally::success(std::move(out));
 }
 
+std::vector<PlacementTally> byPlacement(const std::vector<ResourceTally>& resources) {
+    std::map<std::string, PlacementTally> sums;
+    for (const ResourceTally& r : resources) {
+        PlacementTally& p = sums[r.ubicacion];
+        p.ubicacion = r.ubicacion;
+        p.impresiones += r.impresiones;
+        p.clicks += r.clicks;
+    }
+    std::vector<PlacementTally> out;
+    for (auto& [id, tally] : sums) out.push_back(std::move(tally));
+    return out;
+}
+
+engine::Result<std::vector<DayTally>> tallyByDay(Database& db, const TimeZone& zone) {
+    using Tally = engine::Result<std::vector<DayTally>>;
+    constexpr std::int64_t kQuarterMs = 15 * 60 * 1000;
+    Statement st = db.prepare(R"sql(
+        SELECT recibido_ms / ?3, count(*) FILTER (WHERE evento = ?1),
+               count(*) FILTER (WHERE evento = ?2)
+        FROM eventos GROUP BY recibido_ms / ?3 ORDER BY 1;
+    )sql");
+    st.bind(1, kImpressionEvent).bind(2, kClickEvent).bind(3, kQuarterMs);
+    std::vector<DayTally> out;
+    while (st.step()) {
+        const std::string day = zone.date(st.integer(0) * (kQuarterMs / 1000));
+        if (out.empty() || out.back().dia != day) out.push_back({day, 0, 0});
+        out.back().impresiones += st.integer(1);
+        out.back().clicks += st.integer(2);
+    }
+    if (!st.ok()) return Tally::failure(st.error());
+    return Tally::success(std::move(out));
+}
+
 namespace {
 
 std::string padded(std::string s, std::size_t width) {
@@ -125,9 +159,23 @@ engine::Result<std::string> resourceReport(Database& db) {
     return engine::Result<std::string>::success(std::move(out));
 }
 
+// The counts per day, lined up like the other tables.
+engine::Result<std::string> dayReport(Database& db, const TimeZone& zone) {
+    auto tally = tallyByDay(db, zone);
+    if (!tally.ok()) return engine::Result<std::string>::failure(tally.error());
+    if (tally.value().empty()) return engine::Result<std::string>::success("");
+    const std::string head = "day (" + terminalSafe(zone.name()) + ")";
+    const std::size_t w = std::max<std::size_t>(terminalColumns(head), 10);
+    std::string out = padded(head, w) + "  impressions  clicks\n";
+    for (const DayTally& d : tally.value())
+        out += padded(d.dia, w) + "  " + rightAligned(d.impresiones, 11) + "  " +
+               rightAligned(d.clicks, 6) + "\n";
+    return engine::Result<std::string>::success(std::move(out));
+}
+
 }  // namespace
 
-engine::Result<std::string> report(Database& db) {
+engine::Result<std::string> report(Database& db, const TimeZone& zone) {
     auto tally = tallyByCampaign(db);
     if (!tally.ok()) return engine::Result<std::string>::failure(tally.error());
     std::vector<CampaignTally>& rows = tally.value();
@@ -168,6 +216,9 @@ engine::Result<std::string> report(Database& db) {
     auto perResource = resourceReport(db);
     if (!perResource.ok()) return perResource;
     if (!perResource.value().empty()) out += "\n" + perResource.value();
+    auto perDay = dayReport(db, zone);
+    if (!perDay.ok()) return perDay;
+    if (!perDay.value().empty()) out += "\n" + perDay.value();
     auto activations = activationsReport(db);
     if (!activations.ok()) return activations;
     if (!activations.value().empty()) out += "\n" + activations.value();

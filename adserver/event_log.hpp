@@ -13,6 +13,7 @@
 
 #include "adserver/database.hpp"
 #include "adserver/status.hpp"
+#include "adserver/time_zone.hpp"
 #include "engine/core/result.hpp"
 
 namespace adserver {
@@ -65,9 +66,30 @@ struct ResourceTally {
 // Every (campaign, resource, placement) that pages reported, ordered by those three.
 engine::Result<std::vector<ResourceTally>> tallyByResource(Database& db);
 
+struct PlacementTally {
+    std::string ubicacion;  // empty for the pages that did not say
+    std::int64_t impresiones = 0;
+    std::int64_t clicks = 0;
+};
+
+// The resource tally summed per placement, ordered by placement id.
+std::vector<PlacementTally> byPlacement(const std::vector<ResourceTally>& resources);
+
+struct DayTally {
+    std::string dia;  // "YYYY-MM-DD" in the zone asked for
+    std::int64_t impresiones = 0;
+    std::int64_t clicks = 0;
+};
+
+// Every day, as `zone` counts days, on which pages reported anything, in order. The database
+// counts per quarter of an hour (UTC), which every zone's midnight falls on; the quarters go to
+// their days here.
+engine::Result<std::vector<DayTally>> tallyByDay(Database& db, const TimeZone& zone);
+
 // The tally as a table for a terminal, one campaign a line and a total line; then, when pages
-// reported anything, the same counts per campaign, resource and placement. Ids and names are
-// made safe for the terminal and the columns line up by what it shows (terminal_text.hpp).
-engine::Result<std::string> report(Database& db);
+// reported anything, the same counts per campaign, resource and placement, and per day in
+// `zone`. Ids and names are made safe for the terminal and the columns line up by what it shows
+// (terminal_text.hpp). The dashboard shows what the same queries give (dashboard.hpp).
+engine::Result<std::string> report(Database& db, const TimeZone& zone = TimeZone());
 
 }  // namespace adserver

@@ -2,7 +2,7 @@
 //
 //   maze-adserver --db FILE|URL [--port N] [--host ADDR] [--static DIR] [--seed FILE]
 //                 [--cert FILE --key FILE] [--public-url URL] [--keep-alive SECONDS]
-//                 [--cache-seconds SECONDS]
+//                 [--cache-seconds SECONDS] [--admin-hash-file FILE] [--time-zone ZONE]
 //       Serves until SIGINT or SIGTERM, then stops accepting, answers the requests in flight and
 //       writes their events before it exits. --db is a SQLite file or a "postgresql://" address
 //       that several servers may share. Port 0 (the default) picks a free port; the first line
@@ -11,9 +11,15 @@
 //       server at), else with the address it listens on; a --host that listens on every address
 //       (0.0.0.0, ::) needs --public-url. --keep-alive: how long an idle connection is kept
 //       (default 1 s); --cache-seconds: how long configurations and campaigns read from the
-//       database are reused (default 2 s; 0: never).
-//   maze-adserver --db FILE|URL --report
-//       Prints impressions and clicks per campaign.
+//       database are reused (default 2 s; 0: never). The dashboard at /admin is on when a
+//       password hash is given: the first line of --admin-hash-file, else the environment's
+//       MAZE_ADMIN_PASSWORD_HASH. Its days, and the report's, are those of --time-zone (a name of
+//       the time zone database, default UTC).
+//   maze-adserver --db FILE|URL --report [--time-zone ZONE]
+//       Prints impressions and clicks per campaign, per campaign, resource and placement, and
+//       per day.
+//   maze-adserver --hash-password
+//       Reads a password from standard input and prints its hash for --admin-hash-file.
 //
 // --static and --seed default to the ad server's folder of the assets (see assets_folder.hpp).
 
@@ -22,14 +28,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "adserver/admin_access.hpp"
 #include "adserver/assets_folder.hpp"
 #include "adserver/database.hpp"
 #include "adserver/event_log.hpp"
 #include "adserver/server.hpp"
+#include "adserver/time_zone.hpp"
 #include "engine/core/log.hpp"
 
 namespace {
@@ -37,8 +46,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: maze-adserver --db FILE|URL [--port N] [--host ADDR] [--static DIR] [--seed FILE]\n"
     "                     [--cert FILE --key FILE] [--public-url URL] [--keep-alive SECONDS]\n"
-    "                     [--cache-seconds SECONDS]\n"
-    "       maze-adserver --db FILE|URL --report\n";
+    "                     [--cache-seconds SECONDS] [--admin-hash-file FILE] [--time-zone ZONE]\n"
+    "       maze-adserver --db FILE|URL --report [--time-zone ZONE]\n"
+    "       maze-adserver --hash-password < password\n";
 
 int usage(const std::string& problem) {
     std::cerr << "maze-adserver: " << problem << "\n" << kUsage;
@@ -85,7 +95,9 @@ int failed(const std::string& why) {
     return 1;
 }
 
-int printReport(const std::string& dbPath) {
+int printReport(const std::string& dbPath, const std::string& zoneName) {
+    auto zone = adserver::TimeZone::load(zoneName);
+    if (!zone.ok()) return failed(zone.error());
     adserver::Database::OpenOptions options;
     options.path = dbPath;
     options.create = false;
@@ -93,10 +105,31 @@ int printReport(const std::string& dbPath) {
     if (!opened.ok()) return failed(opened.error());
     adserver::Database& db = *opened.value();
     auto guard = db.lock();
-    auto table = adserver::report(db);
+    auto table = adserver::report(db, zone.value());
     if (!table.ok()) return failed(table.error());
     std::cout << table.value();
     return 0;
+}
+
+// The first line of standard input (a terminal shows what is typed: pipe it in).
+int printPasswordHash() {
+    std::string password;
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    if (password.empty()) return failed("no password on standard input");
+    const std::string hash = adserver::hashPassword(password);
+    if (hash.empty()) return failed("this system cannot make a password hash");
+    std::cout << hash << "\n";
+    return 0;
+}
+
+// The first line of `path`, without its line end; empty when the file cannot be read.
+std::string firstLineOf(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
 }
 
 }  // namespace
@@ -122,6 +155,15 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--report") {
             report = true;
+        } else if (arg == "--hash-password") {
+            return printPasswordHash();
+        } else if (arg == "--admin-hash-file") {
+            if (!value(text)) return usage("--admin-hash-file needs a file");
+            options.adminPasswordHash = firstLineOf(text);
+            if (options.adminPasswordHash.empty())
+                return failed("cannot read a password hash from " + text);
+        } else if (arg == "--time-zone") {
+            if (!value(options.timeZone)) return usage("--time-zone needs a zone name");
         } else if (arg == "--db") {
             if (!value(options.dbPath)) return usage("--db needs a file");
         } else if (arg == "--port") {
@@ -156,7 +198,11 @@ int main(int argc, char** argv) {
         }
     }
     if (options.dbPath.empty()) return usage("--db is required");
-    if (report) return printReport(options.dbPath);
+    if (report) return printReport(options.dbPath, options.timeZone);
+    if (options.adminPasswordHash.empty()) {
+        if (const char* hash = std::getenv("MAZE_ADMIN_PASSWORD_HASH"))
+            options.adminPasswordHash = hash;
+    }
 
     if (!staticGiven) options.staticDir = adserver::defaultStaticFolder().string();
     if (!seedGiven) options.seedPath = adserver::defaultSeedFile().string();

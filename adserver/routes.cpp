@@ -10,6 +10,7 @@
 #include "adserver/activations.hpp"
 #include "adserver/app_configuration.hpp"
 #include "adserver/campaign_catalogue.hpp"
+#include "adserver/dashboard.hpp"
 #include "adserver/database.hpp"
 #include "adserver/event_log.hpp"
 #include "adserver/event_writer.hpp"
@@ -144,10 +145,11 @@ std::string SiteAddress::origin() const {
     return scheme + "://" + hostForUrl(host) + ":" + std::to_string(port);
 }
 
-Routes::Routes(Database& db, EventWriter& events, fs::path staticRoot, SiteAddress site,
-               CacheSettings cache)
+Routes::Routes(Database& db, EventWriter& events, Dashboard& dashboard, fs::path staticRoot,
+               SiteAddress site, CacheSettings cache)
     : db_(db),
       events_(events),
+      dashboard_(dashboard),
       staticRoot_(std::move(staticRoot)),
       site_(std::move(site)),
       answers_(cache.ttl, cache.entries),
@@ -155,6 +157,17 @@ Routes::Routes(Database& db, EventWriter& events, fs::path staticRoot, SiteAddre
 
 void Routes::install(httplib::Server& http, AfterAnswer afterAnswer) {
     http.set_default_headers({kNoSniff});
+    // The dashboard's forms are the only requests whose body is read (route() lets them through
+    // to httplib, which reads at most the payload limit).
+    for (const char* path : {"/admin/login", "/admin/logout"}) {
+        http.Post(path, [this](const httplib::Request& req, httplib::Response& res) {
+            try {
+                dashboard_.post(req, res);
+            } catch (const std::exception& e) {
+                answerInternalError(req, res, e.what());
+            }
+        });
+    }
     http.set_pre_routing_handler(
         [this](const httplib::Request& req, httplib::Response& res) { return route(req, res); });
     http.set_error_handler(httplib::Server::HandlerWithResponse(
@@ -179,6 +192,8 @@ void Routes::install(httplib::Server& http, AfterAnswer afterAnswer) {
 // body: exact paths for the endpoints, the static folder for everything else.
 httplib::Server::HandlerResponse Routes::route(const httplib::Request& req,
                                                httplib::Response& res) {
+    if (req.method == "POST" && Dashboard::takesForm(req.path))
+        return httplib::Server::HandlerResponse::Unhandled;
     if (req.method != "GET" && req.method != "HEAD") {
         refuseMethod(res);
         return httplib::Server::HandlerResponse::Handled;
@@ -194,6 +209,8 @@ httplib::Server::HandlerResponse Routes::route(const httplib::Request& req,
             eventRequest(req, res);
         } else if (req.path == "/analitica/activacion") {
             activationRequest(req, res);
+        } else if (Dashboard::owns(req.path)) {
+            dashboard_.get(req, res);
         } else {
             staticRequest(req, res);
         }

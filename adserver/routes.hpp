@@ -20,6 +20,7 @@
 
 namespace adserver {
 
+class Dashboard;
 class Database;
 class EventWriter;
 
@@ -44,10 +45,10 @@ struct CacheSettings {
 
 class Routes {
   public:
-    // `db` and `events` must outlive these routes; `staticRoot` is canonical, or empty for no
-    // static pages.
-    Routes(Database& db, EventWriter& events, std::filesystem::path staticRoot, SiteAddress site,
-           CacheSettings cache);
+    // `db`, `events` and `dashboard` must outlive these routes; `staticRoot` is canonical, or
+    // empty for no static pages.
+    Routes(Database& db, EventWriter& events, Dashboard& dashboard,
+           std::filesystem::path staticRoot, SiteAddress site, CacheSettings cache);
     Routes(const Routes&) = delete;
     Routes& operator=(const Routes&) = delete;
 
@@ -79,6 +80,7 @@ class Routes {
 
     Database& db_;
     EventWriter& events_;
+    Dashboard& dashboard_;
     std::filesystem::path staticRoot_;
     SiteAddress site_;
     TimedCache<Answer> answers_;

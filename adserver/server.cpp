@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "adserver/connection_threads.hpp"
+#include "adserver/dashboard.hpp"
 #include "adserver/database.hpp"
 #include "adserver/event_driven_server.hpp"
 #include "adserver/event_log.hpp"
@@ -172,6 +173,7 @@ struct Server::Impl {
     // PostgreSQL: the event writer's own connection, so writing a batch never waits for a read.
     std::unique_ptr<Database> writerDb;
     std::unique_ptr<EventWriter> events;
+    std::unique_ptr<Dashboard> dashboard;
     std::unique_ptr<httplib::Server> http;
     EventDrivenServer* eventDriven = nullptr;  // http, when it is the plain server
     std::unique_ptr<Routes> routes;
@@ -200,6 +202,10 @@ struct Server::Impl {
         if (auto opened = writerDatabase(); !opened.ok()) return fail(opened.error());
         events = std::make_unique<EventWriter>(writerDb ? *writerDb : *db);
 
+        auto settings = dashboardSettings();
+        if (!settings.ok()) return fail(settings.error());
+        dashboard = std::make_unique<Dashboard>(*db, std::move(settings.value()));
+
         auto staticRoot = staticFolder(options);
         if (!staticRoot.ok()) return fail(staticRoot.error());
 
@@ -217,8 +223,8 @@ struct Server::Impl {
 
         CacheSettings cache;
         cache.ttl = std::chrono::milliseconds(std::max(options.cacheMilliseconds, 0));
-        routes =
-            std::make_unique<Routes>(*db, *events, std::move(staticRoot.value()), address(), cache);
+        routes = std::make_unique<Routes>(*db, *events, *dashboard, std::move(staticRoot.value()),
+                                          address(), cache);
         if (eventDriven) {
             routes->install(*http, EventDrivenServer::answered);
             if (!eventDriven->startWatching()) return fail("cannot watch idle connections");
@@ -226,6 +232,21 @@ struct Server::Impl {
             routes->install(*http);
         }
         return listen();
+    }
+
+    Result<DashboardSettings> dashboardSettings() const {
+        DashboardSettings s;
+        auto zone = TimeZone::load(options.timeZone);
+        if (!zone.ok()) return Result<DashboardSettings>::failure(zone.error());
+        s.zone = std::move(zone.value());
+        if (!options.adminPasswordHash.empty()) {
+            auto password = AdminPassword::fromHash(options.adminPasswordHash);
+            if (!password.ok()) return Result<DashboardSettings>::failure(password.error());
+            s.password = std::move(password.value());
+        }
+        // Behind a proxy that speaks https to clients, the cookie must say so too.
+        s.secureCookie = tls() || options.publicUrl.starts_with("https://");
+        return Result<DashboardSettings>::success(std::move(s));
     }
 
     // SQLite serves everything through the one connection (a memory database exists only in
@@ -277,6 +298,7 @@ struct Server::Impl {
         http.reset();
         eventDriven = nullptr;
         routes.reset();
+        dashboard.reset();
         events.reset();
         writerDb.reset();
         db.reset();
@@ -325,7 +347,8 @@ std::string Server::baseUrl() const {
 std::string Server::report() {
     if (!impl_->db) return "";
     auto guard = impl_->db->lock();
-    auto table = adserver::report(*impl_->db);
+    auto zone = TimeZone::load(impl_->options.timeZone);
+    auto table = adserver::report(*impl_->db, zone.ok() ? zone.value() : TimeZone());
     guard.unlock();
     if (!table.ok()) {
         Log::error("adserver: report failed: " + table.error());

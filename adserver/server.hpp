@@ -71,6 +71,10 @@ class Server {
         // (timed_cache.hpp): a change in the database reaches every server within this time.
         // 0: every request reads the database.
         int cacheMilliseconds = 2000;
+        // The dashboard's password, as a crypt(3) hash (admin_access.hpp); empty: no dashboard.
+        std::string adminPasswordHash;
+        // The maker's time zone, for the days of the dashboard and the report.
+        std::string timeZone = "UTC";
     };
 
     struct StartResult {
@@ -95,8 +99,8 @@ class Server {
     int port() const;             // 0 unless running
     std::string baseUrl() const;  // "http://127.0.0.1:PORT" (https with a certificate)
 
-    // Impressions and clicks per campaign, then per campaign, resource and placement
-    // (event_log.hpp's report); empty unless running.
+    // Impressions and clicks per campaign, then per campaign, resource and placement, and per
+    // day (event_log.hpp's report); empty unless running.
     std::string report();
 
   private:
