@@ -181,6 +181,9 @@ std::string page(const std::string& title, const std::string& body) {
 std::string loginPage(bool refused) {
     std::string body =
         "<main class=\"login\"><h1>Ad server</h1><form method=\"post\" action=\"/admin/login\">"
+        // There is one account; the name is there for password managers and screen readers.
+        "<input name=\"username\" type=\"text\" value=\"maker\" autocomplete=\"username\" "
+        "hidden>"
         "<label for=\"password\">Password</label>"
         "<input id=\"password\" name=\"password\" type=\"password\" "
         "autocomplete=\"current-password\" required autofocus>"
@@ -266,7 +269,7 @@ void Dashboard::get(const httplib::Request& req, httplib::Response& res) {
     if (!in.ok()) return internalError(res, in.error());
     if (req.path == "/admin/login") {
         if (in.value()) return redirect(res, "/admin");
-        return answerPage(res, 200, loginPage(false));
+        return answerPage(res, 200, loginPage(req.has_param("refused")));
     }
     if (!in.value()) return redirect(res, "/admin/login");
     figures(res);
@@ -289,9 +292,11 @@ void Dashboard::login(const httplib::Request& req, httplib::Response& res) {
     const bool right = it != form.end() && settings_.password->matches(it->second);
     if (!right) {
         Log::warning("adserver: dashboard login refused");
-        // Each guess costs the guesser this long, whatever the hash's own cost.
+        // Each guess costs the guesser this long, whatever the hash's own cost. The form comes
+        // back through a redirect, as after a login: reloading it sends nothing again.
         std::this_thread::sleep_for(settings_.failedLoginDelay);
-        return answerPage(res, 401, loginPage(true));
+        res.set_header("Cache-Control", "no-store");
+        return redirect(res, "/admin/login?refused");
     }
     const std::string token = newSessionToken();
     if (token.empty()) return internalError(res, "no random bytes for a session");

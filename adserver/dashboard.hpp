@@ -7,7 +7,8 @@
 //   GET  /admin          the figures; without a session, a redirect to the login (303)
 //   GET  /admin/login    the login form
 //   POST /admin/login    password=...: a session cookie and a redirect to /admin (303); a wrong
-//                        password is answered 401 after a delay, with the form again
+//                        password, after a delay, a redirect to the form saying so
+//                        (/admin/login?refused)
 //   POST /admin/logout   ends the session, redirects to the login
 //
 // The charts are SVG drawn here, inside the page: no script runs on these pages at all (their

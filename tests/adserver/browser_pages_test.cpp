@@ -3,9 +3,8 @@
 // its impression with all of them, and writes nothing to the browser's console (no script error, no
 // missing file).
 
-#include <unistd.h>
-
 #include "adserver/database.hpp"
+#include "devtools_browser.hpp"
 #include "server_fixture.hpp"
 
 namespace adserver_test {
@@ -19,12 +18,10 @@ struct PageCase {
 
 // Loads `url` in headless Chromium until its network is quiet; returns the console's lines.
 std::vector<std::string> consoleOf(const std::string& url, const fs::path& profile) {
-    std::string command =
-        "chromium --headless=new --disable-gpu --no-first-run "
-        "--virtual-time-budget=4000 --enable-logging=stderr --v=0 --dump-dom " +
-        std::string(geteuid() == 0 ? "--no-sandbox " : "") +
-        "--user-data-dir=" + shellQuote(profile.string()) + " " + shellQuote(url) +
-        " 2>&1 >/dev/null";
+    std::string command;
+    for (const std::string& arg : headlessChromium(profile)) command += shellQuote(arg) + " ";
+    command += "--virtual-time-budget=4000 --enable-logging=stderr --v=0 --dump-dom " +
+               shellQuote(url) + " 2>&1 >/dev/null";
     CommandResult r = runCommand(command);
     std::vector<std::string> console;
     for (std::size_t at = 0, nl; (nl = r.output.find('\n', at)) != std::string::npos; at = nl + 1) {
@@ -74,7 +71,7 @@ TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParame
                       "&id_impresion=imp" +
                       std::to_string(n);
         std::vector<std::string> console =
-            consoleOf(base + page.path + query, temp.path() / "profile");
+            consoleOf(base + page.path + query, temp.path() / ("profile-" + std::to_string(n)));
         EXPECT_TRUE(console.empty()) << page.path << ":\n" << console.front();
         ++n;
     }

@@ -4,46 +4,13 @@
 #include <chrono>
 #include <regex>
 
-#include "adserver/admin_access.hpp"
 #include "adserver/time_zone.hpp"
-#include "server_fixture.hpp"
+#include "dashboard_fixture.hpp"
 
 namespace adserver_test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kPassword = "correct horse battery";
-
-class DashboardTest : public AdServerTest {
-  protected:
-    adserver::Server::Options dashboardOptions() {
-        if (hash_.empty()) hash_ = adserver::hashPassword(kPassword);
-        adserver::Server::Options o;
-        o.dbPath = dbPath();
-        o.seedText = committedSeed();
-        o.staticDir = (assetsFolder() / "static").string();
-        o.adminPasswordHash = hash_;
-        o.timeZone = "Europe/Madrid";
-        return o;
-    }
-    static httplib::Result login(const std::string& base, const std::string& password) {
-        return httplib::Client(base).Post("/admin/login", "password=" + password,
-                                          "application/x-www-form-urlencoded");
-    }
-    static std::string sessionCookie(const httplib::Result& r) {
-        std::smatch m;
-        const std::string header = r->get_header_value("Set-Cookie");
-        return std::regex_search(header, m, std::regex("maze_admin=([0-9a-f]{64})")) ? m[1].str()
-                                                                                     : "";
-    }
-    static httplib::Result dashboard(const std::string& base, const std::string& token) {
-        return httplib::Client(base).Get("/admin", {{"Cookie", "maze_admin=" + token}});
-    }
-
-    std::string hash_;
-};
-
 TEST_F(DashboardTest, OnlyTheRightPasswordGetsInAndTheCookieKeepsToTheDashboard) {
     startServer(dashboardOptions());
     const std::string base = server->baseUrl();
@@ -62,13 +29,15 @@ TEST_F(DashboardTest, OnlyTheRightPasswordGetsInAndTheCookieKeepsToTheDashboard)
         const auto start = std::chrono::steady_clock::now();
         auto refused = login(base, wrong);
         ASSERT_TRUE(refused);
-        EXPECT_EQ(refused->status, 401) << wrong;
+        EXPECT_EQ(refused->status, 303) << wrong;
+        EXPECT_EQ(refused->get_header_value("Location"), "/admin/login?refused") << wrong;
         EXPECT_FALSE(refused->has_header("Set-Cookie")) << wrong;
-        EXPECT_NE(refused->body.find("Wrong password"), std::string::npos);
         // A refusal is slow on purpose: it is what a guesser pays per guess.
         EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms) << wrong;
     }
 
+    EXPECT_NE(httplib::Client(base).Get("/admin/login?refused")->body.find("Wrong password"),
+              std::string::npos);
     auto in = login(base, "correct+horse+battery");  // as a browser writes the form
     ASSERT_TRUE(in);
     EXPECT_EQ(in->status, 303);
@@ -155,41 +124,7 @@ std::vector<std::string> tableRows(const std::string& html, const std::string& s
 
 TEST_F(DashboardTest, TheFiguresAreTheReportsWithTheMakersDays) {
     startServer(dashboardOptions());
-    {
-        // Madrid is UTC+1 in winter and UTC+2 in summer: 23:30 UTC on 28 March 2026 is already
-        // the 29th there, and 22:30 UTC on 1 July is 00:30 on 2 July.
-        auto db = openDatabase();
-        ASSERT_TRUE(db);
-        auto guard = db->lock();
-        const std::int64_t winter = 1774737000000;  // 2026-03-28 22:30 UTC
-        const std::int64_t justAfter = winter + 3600'000;
-        const std::int64_t summer = 1782945000000;  // 2026-07-01 22:30 UTC
-        struct Event {
-            std::int64_t at;
-            const char* evento;
-            const char* campanya;
-            const char* ubicacion;
-            int times;
-        } events[] = {
-            {winter, "impresion", "crest-torre-bloques", "B-1", 3},
-            {winter, "click", "crest-torre-bloques", "B-1", 1},
-            {justAfter, "impresion", "crest-torre-bloques", "B-1", 2},
-            {justAfter, "impresion", "crest-carreras-mini", "I-1", 4},
-            {justAfter, "click", "crest-carreras-mini", "I-1", 1},
-            {summer, "impresion", "crest-torre-bloques", "B-1", 2},
-            {summer, "click", "crest-torre-bloques", "B-1", 1},
-            {summer, "impresion", "CampanyaPorDefecto", "I-2", 3},
-        };
-        for (const Event& e : events) {
-            for (int i = 0; i < e.times; ++i) {
-                auto st = db->prepare(
-                    "INSERT INTO eventos (recibido_ms, evento, id_campanya, id_recurso, "
-                    "id_ubicacion) VALUES (?1, ?2, ?3, 'r', ?4);");
-                st.bind(1, e.at).bind(2, e.evento).bind(3, e.campanya).bind(4, e.ubicacion);
-                ASSERT_TRUE(st.run().ok()) << st.error();
-            }
-        }
-    }
+    seedFigures();
     const std::string token = sessionCookie(login(server->baseUrl(), kPassword));
     auto page = dashboard(server->baseUrl(), token);
     ASSERT_TRUE(page);

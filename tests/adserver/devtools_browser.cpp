@@ -41,6 +41,21 @@ std::string base64Decoded(const std::string& in) {
 
 }  // namespace
 
+std::vector<std::string> headlessChromium(const std::filesystem::path& profile) {
+    std::filesystem::create_directories(profile);
+    std::vector<std::string> args = {"chromium",
+                                     "--headless",
+                                     "--disable-gpu",
+                                     "--disable-quic",
+                                     "--no-first-run",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--user-data-dir=" + profile.string()};
+    if (::geteuid() == 0) args.push_back("--no-sandbox");
+    return args;
+}
+
 DevToolsBrowser::DevToolsBrowser(const std::filesystem::path& profile, int width, int height) {
     int to[2], from[2];
     if (::pipe2(to, O_CLOEXEC) != 0 || ::pipe2(from, O_CLOEXEC) != 0) {
@@ -54,19 +69,11 @@ DevToolsBrowser::DevToolsBrowser(const std::filesystem::path& profile, int width
     posix_spawn_file_actions_adddup2(&actions, from[1], 4);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {
-        "chromium",
-        "--headless=new",
-        "--remote-debugging-pipe",
-        "--no-first-run",
-        "--no-default-browser-check",
-        "--disable-gpu",
-        "--disable-extensions",
-        "--hide-scrollbars",
-        "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-        "--user-data-dir=" + profile.string()};
-    // Chromium's sandbox needs user namespaces it is not given under root.
-    if (::geteuid() == 0) args.push_back("--no-sandbox");
+    std::vector<std::string> args = headlessChromium(profile);
+    for (std::string extra : {"--remote-debugging-pipe", "--no-default-browser-check",
+                              "--disable-extensions", "--hide-scrollbars"})
+        args.push_back(extra);
+    args.push_back("--window-size=" + std::to_string(width) + "," + std::to_string(height));
     args.push_back("about:blank");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
