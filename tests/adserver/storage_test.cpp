@@ -251,5 +251,46 @@ TEST_P(StorageTest, EventsAreCountedExactlyOnceWhenAServerIsKilledMidBurst) {
     EXPECT_NE(report.output.find(" 2000     400\n", total), std::string::npos) << report.output;
 }
 
+// SIGTERM mid-burst: the server stops taking connections, answers the requests it has read and
+// writes their events before it exits. No client retries here, so the events stored must be
+// exactly the ones confirmed: one confirmed and not stored was lost, one stored and not confirmed
+// was dropped unanswered.
+TEST_P(StorageTest, AServerStoppedMidBurstStoresExactlyTheEventsItConfirmed) {
+    ServerProcess server({adserverBinary(), "--db", db_, "--port", "0", "--keep-alive", "5"});
+    const int port = server.listeningPort();
+    ASSERT_GT(port, 0);
+
+    constexpr int kClients = 16;
+    std::atomic<int> confirmed{0}, refused{0};
+    std::atomic<bool> stopped{false};
+    auto client = [&](int c) {
+        httplib::Client to("127.0.0.1", port);
+        to.set_keep_alive(true);
+        to.set_connection_timeout(1);
+        to.set_read_timeout(10);
+        // Until the server is gone, and then a few more: those must find it closed.
+        for (int page = 0, after = 0; after < 5; ++page) {
+            if (stopped) ++after;
+            auto r = to.Get(
+                "/publi/eventos?evento=impresion&id_campanya=crest-torre-bloques"
+                "&id_recurso=tb-banner&id_ubicacion=B-1&id_impresion=s" +
+                std::to_string(c) + "-" + std::to_string(page));
+            if (r && r->status == 200)
+                ++confirmed;
+            else if (r)
+                ++refused;  // an answer that is not a confirmation: the event is not stored
+        }
+    };
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) clients.emplace_back(client, c);
+    while (confirmed < 1000) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(server.stopWith(SIGTERM), 0);
+    stopped = true;
+    for (auto& t : clients) t.join();
+
+    EXPECT_EQ(count("SELECT count(*) FROM eventos;"), confirmed.load())
+        << refused << " answers refused an event";
+}
+
 }  // namespace
 }  // namespace adserver_test
