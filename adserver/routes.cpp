@@ -139,6 +139,21 @@ std::int64_t nowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// The cached value, else null with the database's lock taken into `guard` for loading it (store
+// the entry before letting go of the lock). Threads that miss an entry together (the moment it
+// expires, under load) queue for the one connection: the first to get it refreshes the entry and
+// the others find it fresh, instead of each querying the database again in turn while every
+// request behind them waits.
+template <class Value>
+std::shared_ptr<const Value> cachedOrLocked(TimedCache<Value>& cache, const std::string& key,
+                                            Database& db, std::unique_lock<std::mutex>& guard) {
+    if (auto value = cache.find(key)) return value;
+    guard = db.lock();
+    auto value = cache.find(key);
+    if (value) guard.unlock();
+    return value;
+}
+
 }  // namespace
 
 std::string SiteAddress::origin() const {
@@ -242,16 +257,19 @@ void Routes::appConfigurationRequest(const httplib::Request& req, httplib::Respo
 
     // Every release of an app gets the same answer: the version is not part of the key.
     std::string key = "app " + std::to_string(appId);
-    std::shared_ptr<const Answer> answer = answers_.find(key);
+    std::unique_lock<std::mutex> guard;
+    std::shared_ptr<const Answer> answer = cachedOrLocked(answers_, key, db_, guard);
     if (!answer) {
-        auto guard = db_.lock();
         auto config = appConfiguration(db_, appId);
-        guard.unlock();
-        if (!config.ok()) return answerInternalError(req, res, config.error());
+        if (!config.ok()) {
+            guard.unlock();
+            return answerInternalError(req, res, config.error());
+        }
         auto made = std::make_shared<Answer>();
         made->found = config.value().has_value();
         if (made->found) made->body = dumpJson(ordered_json::array({std::move(*config.value())}));
         answers_.store(std::move(key), made);
+        guard.unlock();
         answer = std::move(made);
     }
     if (!answer->found) {
@@ -288,9 +306,9 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
     std::string key = "campaigns " + std::to_string(q.appId) + '\0' + q.pais + '\0' + q.idioma +
                       '\0' + q.plataforma;
     for (const std::string& c : q.categorias) key += '\0' + c;
-    std::shared_ptr<const Answer> answer = answers_.find(key);
+    std::unique_lock<std::mutex> guard;
+    std::shared_ptr<const Answer> answer = cachedOrLocked(answers_, key, db_, guard);
     if (!answer) {
-        auto guard = db_.lock();
         const auto known = appExists(db_, q.appId);
         if (!known.ok()) {
             guard.unlock();
@@ -300,11 +318,14 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
         made->found = known.value();
         if (made->found) {
             auto list = campaignsFor(db_, q, site_.pageBase);
-            guard.unlock();
-            if (!list.ok()) return answerInternalError(req, res, list.error());
+            if (!list.ok()) {
+                guard.unlock();
+                return answerInternalError(req, res, list.error());
+            }
             made->body = dumpJson(list.value());
         }
         answers_.store(std::move(key), made);
+        guard.unlock();
         answer = std::move(made);
     }
     if (!answer->found) {
@@ -329,15 +350,15 @@ void Routes::activationRequest(const httplib::Request& req, httplib::Response& r
 
 engine::Result<bool> Routes::reportable(const std::string& campanya) {
     if (campanya == kDefaultPageCampaign) return engine::Result<bool>::success(true);
-    std::shared_ptr<const CampaignIds> ids = campaignIds_.find("ids");
+    std::unique_lock<std::mutex> guard;
+    std::shared_ptr<const CampaignIds> ids = cachedOrLocked(campaignIds_, "ids", db_, guard);
     if (!ids) {
         auto made = std::make_shared<CampaignIds>();
-        auto guard = db_.lock();
         Statement st = db_.prepare("SELECT id FROM campanyas;");
         while (st.step()) made->insert(st.text(0));
-        guard.unlock();
         if (!st.ok()) return engine::Result<bool>::failure(st.error());
         campaignIds_.store("ids", made);
+        guard.unlock();
         ids = std::move(made);
     }
     return engine::Result<bool>::success(ids->contains(campanya));
