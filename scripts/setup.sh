@@ -8,6 +8,7 @@ MAZE_PACKAGES=(
     libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
     libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libsystemd-dev
     libsdl2-dev libsdl2-mixer-dev libstb-dev libgl-dev libgl1-mesa-dri libwebkit2gtk-4.1-dev
+    libpq-dev postgresql-15 wrk python3
     xvfb xauth curl openssl jq ca-certificates chromium
 )
 
