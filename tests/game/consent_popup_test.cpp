@@ -69,7 +69,9 @@ class ConsentPopup : public ::testing::Test {
     // Opens the settings panel and presses one of its side actions.
     static void pressSideAction(GameHarness& h, const char* name) {
         h.seconds(3.2);  // past the first visit's lock of the side controls
-        if (!h.find("panelSettings")) ASSERT_TRUE(h.click("btnSettings"));
+        if (!h.find("panelSettings")) {
+            ASSERT_TRUE(h.click("btnSettings"));
+        }
         h.step();
         ASSERT_TRUE(h.click(name));
         h.step();
