@@ -62,6 +62,10 @@ void InNuestraController::start() {
     esta = this;
 }
 
+void InNuestraController::onDestroy() {
+    if (esta == this) esta = nullptr;
+}
+
 void InNuestraController::update() {
     // What covers the screen takes the back key first (the panels are back-key targets); the key
     // reaches here only when nothing took it.

@@ -62,6 +62,8 @@ class InNuestraController : public InControladorRedParent {
     void awake() override;
     void start() override;
     void update() override;
+    // Screens that reach the adapter through `esta` find none once it is gone.
+    void onDestroy() override;
 
     // The adapter contract.
     void inicializar(PubliController* iac) override;

@@ -20,7 +20,9 @@
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/levels_scene.hpp"
 #include "game/maze/game_scene.hpp"
+#include "privacy/gdpr_popup_panel.hpp"
 #include "privacy/in_analitica_controller.hpp"
+#include "privacy/in_gdpr_popup.hpp"
 #include "ui/cambiar_color_barra.hpp"
 #include "ui/coins_controller.hpp"
 #include "ui/controlador_incentivado.hpp"
@@ -84,6 +86,13 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
                                   .append(scenes::Splash)
                                   .append(",")
                                   .append(scenes::Game);
+
+    // The consent popup, over every screen of the run: the configuration that prepares it
+    // arrives once the main menu is up, and the menu's ad-settings control opens it again. The
+    // registry calls on it once its adapters are registered and initialised.
+    privacy::InGDPRPopup* popup = privacy::buildGDPRPopup(w, publi->controladoresRedes.size());
+    w.setSurviveSceneLoads(&popup->gameObject());
+    ads::PubliController::onRegistryBuilt = privacy::InGDPRPopup::inicializarPopup;
 
     // How many rewarded ads have loaded in this run, for the screens that offer one.
     w.createObject("ControladorIncentivado")->addComponent<ui::ControladorIncentivado>();

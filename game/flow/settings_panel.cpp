@@ -5,6 +5,7 @@
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/layout.hpp"
 #include "game/flow/language.hpp"
+#include "game/flow/link_copied.hpp"
 #include "game/flow/palette.hpp"
 #include "game/flow/preference_switch.hpp"
 #include "game/flow/splash_controller.hpp"
@@ -93,6 +94,19 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
     action("btnHelp", localized("Cómo jugar", "How to play"),
            [controller] { controller->howToPlay(); });
     action("btnAbout", localized("Acerca de", "About"), [controller] { controller->about(); });
+    // Share also shows the notice that the link was copied, under the grid.
+    LinkCopied* notice = buildLinkNotice(panel, {0, 222}, localized);
+    action("btnShare", localized("Compartir", "Share"), [controller, notice] {
+        controller->shareApp();
+        notice->show();
+    });
+    action("btnRate", localized("Valorar", "Rate"), [controller] { controller->RateUs(); });
+    action("btnPolicy", localized("Privacidad", "Privacy policy"),
+           [controller] { controller->policy(); });
+    action("btnMoreApps", localized("Más juegos", "More apps"),
+           [controller] { controller->moreapps(); });
+    action("btnAdSettings", localized("Anuncios", "Ad settings"),
+           [controller] { controller->AdSettings(); });
 
     ov::button({.parent = panel,
                 .name = "btnClose",

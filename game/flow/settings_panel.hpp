@@ -1,7 +1,9 @@
 #pragma once
 // The main menu's settings panel. It is modal: a backdrop over the whole menu takes every touch
 // and the back key (which closes the panel), and the panel itself is opaque. It holds the
-// player's switches, a grid of side actions with room for more, and its close button.
+// player's switches, the grid of side actions (how to play, about, share, rate, the privacy
+// policy, more apps and the ad settings) with the notice that share copied the link, and its
+// close button.
 
 #include <memory>
 

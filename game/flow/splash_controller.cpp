@@ -1,10 +1,14 @@
 #include "game/flow/splash_controller.hpp"
 
+#include "ads/house/in_nuestra_controller.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/device.hpp"
+#include "game/flow/build_settings.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "privacy/in_gdpr_popup.hpp"
 #include "ui/dialog_controller.hpp"
 
 namespace game {
@@ -82,6 +86,60 @@ void splashController::coinsInfo() {
                 manager->ShowDialog(ui::DialogType::Incen, ui::DialogShow::STACK);
         },
         ui::DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+}
+
+std::string splashController::storeLink() {
+    return std::string(build::kStoreWebHost) + "/store/apps/details?id=" + build::kStorePackageId;
+}
+
+void splashController::shareApp() {
+    const std::string link = storeLink();
+    runtime().clipboard().setText(link);
+    engine::Log::info("splashController: " + link + " copied to the clipboard");
+    ui::DialogController* d = dialogManager();
+    if (!d) return;
+    const Localized localized(runtime().device());
+    d->ShowOkDialog(
+        localized("Link copiado", "Link Copied"),
+        localized("El link se ha copiado al portapapeles.", "Link copied to clipboard."),
+        [self = engine::Ref<splashController>(this)] {
+            if (splashController* c = self.get()) c->OkAction();
+        },
+        ui::DialogShow::REPLACE_CURRENT);
+}
+
+void splashController::OkAction() {}
+
+void splashController::AdSettings() {
+    if (privacy::InGDPRPopup* popup = privacy::InGDPRPopup::esta)
+        popup->mostrarPopupGDPR();
+    else
+        engine::Log::error("splashController: no consent popup; the ad settings do not open");
+}
+
+void splashController::RateUs() {
+    runtime().urlOpener().open(std::string("market://details?id=") + build::kStorePackageId);
+}
+
+void splashController::policy() {
+    ads::InNuestraController* house = ads::InNuestraController::esta;
+    if (!house) {
+        engine::Log::error("splashController: no house-ad network; the privacy page does not open");
+        return;
+    }
+    ads::PubliController* live = ads::PubliController::publiController;
+    const std::string address = live ? live->staticPage(build::kPrivacyPage) : std::string();
+    if (address.empty()) {
+        engine::Log::error(
+            "splashController: this run has no ad server, whose static host serves the privacy "
+            "page; it does not open");
+        return;
+    }
+    house->mostrarURL(address);
+}
+
+void splashController::moreapps() {
+    ads::PubliController::cargarInter(1);
 }
 
 }  // namespace game
