@@ -8,6 +8,10 @@
 
 namespace desktop {
 
+// A picture is drawn at one scale over its whole quad, so the nearest mipmap level looks as a
+// blend of the two nearest would, and a software rasteriser reads half the texels.
+constexpr GLint kMinFilter = GL_LINEAR_MIPMAP_NEAREST;
+
 PictureLibrary::PictureLibrary(std::filesystem::path directory)
     : directory_(std::move(directory)) {}
 
@@ -88,7 +92,7 @@ PictureRef PictureLibrary::addTexture(const Bitmap& image) {
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width, source->height, 0, GL_RGBA,
                   GL_UNSIGNED_BYTE, source->pixels.data());
     gl.generateMipmap(GL_TEXTURE_2D);
-    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kMinFilter);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -111,7 +115,7 @@ void PictureLibrary::upload() {
         gl.bindTexture(GL_TEXTURE_2D_ARRAY, layerTexture_);
         gl.texImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kLayerSize, kLayerSize, capacity, 0,
                       GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, kMinFilter);
         gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
