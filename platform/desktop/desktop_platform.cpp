@@ -9,7 +9,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
-#include "platform/desktop/desktop_mixer.hpp"
+#include "platform/desktop/opening_mixer.hpp"
 #include "platform/desktop/render/gl_api.hpp"
 
 namespace desktop {
@@ -82,6 +82,10 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
 bool DesktopPlatform::open() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
         engine::Log::warning(std::string("desktop: gamepads are not available: ") + SDL_GetError());
+    // The audio device opens while the window and its first frame are made.
+    auto mixer = std::make_unique<OpeningMixer>(options_.assetsDir / "sounds", options_.audio);
+    openingMixer_ = mixer.get();
+    mixer_ = std::move(mixer);
 
     int w = std::max(options_.width, 64), h = std::max(options_.height, 64);
     // A portrait window taller than the screen would hide its lower part: shrink it, same shape.
@@ -160,7 +164,6 @@ bool DesktopPlatform::open() {
              ? ", " + std::to_string(chosen.samples) + "x antialiasing"
          : chosen.method == Antialiasing::Edges ? ", antialiasing by smoothed outlines"
                                                 : ""));
-    mixer_ = openMixer(options_.assetsDir / "sounds", options_.audio);
     updateSizes();
     return true;
 }
@@ -313,6 +316,8 @@ bool DesktopPlatform::step(engine::Runtime& rt, double seconds, Bitmap* capture)
     if (capture && !minimized_)
         *capture = renderer_->readPixels(int(viewport_.drawable.x), int(viewport_.drawable.y));
     SDL_GL_SwapWindow(window_);
+    // The first frame is on screen: from the next one on the game plays sound.
+    if (!openingMixer_->isReady()) openingMixer_->ready();
     // A minimised window shows nothing and may not throttle the swap: do not spin.
     if (minimized_) SDL_Delay(16);
     return true;

@@ -46,6 +46,8 @@ class World;
 
 namespace desktop {
 
+class OpeningMixer;
+
 struct DesktopOptions {
     int width = 540;  // window size in window coordinates: portrait, like a phone
     int height = 960;
@@ -128,6 +130,7 @@ class DesktopPlatform {
     DesktopOptions options_;
     DesktopDevice device_;
     std::unique_ptr<engine::AudioMixer> mixer_;
+    OpeningMixer* openingMixer_ = nullptr;  // mixer_, until its device is open
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
