@@ -1,6 +1,7 @@
 // A headless run of maze3d maps no graphics, windowing or web view library: those belong to
-// maze3d-window, which maze3d starts only when a window is wanted. The test reads the running
-// game's own memory map in the middle of a level.
+// maze3d-window, which maze3d starts only when a window is wanted. Without ads it maps no HTTP,
+// TLS or database library either: libcurl and the embedded ad server are loaded when first
+// used. The test reads the running game's own memory map in the middle of a level.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,6 +30,13 @@ bool windowLibrary(const std::string& name) {
                                "libgtk", "libgdk", "libwebkit", "libjavascriptcore"})
         if (name.rfind(prefix, 0) == 0) return true;
     return name.find("_dri.so") != std::string::npos;
+}
+
+// What only requests and the embedded ad server use.
+bool networkLibrary(const std::string& name) {
+    for (const char* prefix : {"libcurl", "libcpp-httplib", "libssl", "libsqlite3", "libnghttp2"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return name == "maze3d-adserver.so";
 }
 
 // A binary of the game running a level headless, until it is stopped.
@@ -110,8 +118,9 @@ class HeadlessGame {
     int err_ = -1;
 };
 
-// maze3d playing a level headless maps none of the window's libraries; maze3d-window, which
-// links them, shows that the check sees them when they are there.
+// maze3d playing a level headless maps none of the window's libraries, and without ads none of
+// the network's; maze3d-window, which links the window's, shows that the check sees them when
+// they are there.
 TEST(HeadlessLibraries, AHeadlessRunMapsNoWindowLibrary) {
     struct Case {
         const char* binary;
@@ -128,10 +137,13 @@ TEST(HeadlessLibraries, AHeadlessRunMapsNoWindowLibrary) {
         ASSERT_TRUE(game.waitForLine("Cargando nivel 7")) << c.binary;
         std::set<std::string> libraries = game.mappedLibraries();
         EXPECT_FALSE(libraries.empty()) << c.binary;
-        std::string found;
-        for (const std::string& name : libraries)
-            if (windowLibrary(name)) found += " " + name;
-        EXPECT_EQ(!found.empty(), c.windowLibraries) << c.binary << " maps:" << found;
+        std::string window, network;
+        for (const std::string& name : libraries) {
+            if (windowLibrary(name)) window += " " + name;
+            if (networkLibrary(name)) network += " " + name;
+        }
+        EXPECT_EQ(!window.empty(), c.windowLibraries) << c.binary << " maps:" << window;
+        EXPECT_EQ(network, "") << c.binary << " maps without ads:" << network;
         EXPECT_EQ(game.stop(), 0) << c.binary;
     }
 }
