@@ -73,7 +73,7 @@ class Database {
         std::string path;  // a file, or ":memory:"
         // Sample data run once on a database without schema. Empty is allowed only for an
         // existing database.
-        std::string seedSql;
+        std::string seedSql = {};
         std::string seedName = "seed";  // names the seed in error messages
         // false: the file must already exist and hold our schema (the report command).
         bool create = true;

@@ -58,6 +58,63 @@ engine::Result<std::vector<CampaignTally>> tallyByCampaign(Database& db) {
     return Tally::success(std::move(out));
 }
 
+engine::Result<std::vector<ResourceTally>> tallyByResource(Database& db) {
+    using Tally = engine::Result<std::vector<ResourceTally>>;
+    Statement st = db.prepare(R"sql(
+        SELECT id_campanya, id_recurso, id_ubicacion,
+               sum(evento = ?1), sum(evento = ?2)
+        FROM eventos GROUP BY id_campanya, id_recurso, id_ubicacion
+        ORDER BY id_campanya, id_recurso, id_ubicacion;
+    )sql");
+    st.bind(1, kImpressionEvent).bind(2, kClickEvent);
+    std::vector<ResourceTally> out;
+    while (st.step())
+        out.push_back({st.text(0), st.text(1), st.text(2), st.integer(3), st.integer(4)});
+    if (!st.ok()) return Tally::failure(st.error());
+    return Tally::success(std::move(out));
+}
+
+namespace {
+
+std::string padded(std::string s, std::size_t width) {
+    const std::size_t n = terminalColumns(s);
+    if (n < width) s.append(width - n, ' ');
+    return s;
+}
+
+std::string rightAligned(std::int64_t n, std::size_t width) {
+    std::string s = std::to_string(n);
+    if (s.size() < width) s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+// The counts per campaign, resource and placement, lined up like the campaign table.
+engine::Result<std::string> resourceReport(Database& db) {
+    auto tally = tallyByResource(db);
+    if (!tally.ok()) return engine::Result<std::string>::failure(tally.error());
+    std::vector<ResourceTally>& rows = tally.value();
+    if (rows.empty()) return engine::Result<std::string>::success("");
+    std::size_t w[3] = {terminalColumns("campaign"), terminalColumns("resource"),
+                        terminalColumns("placement")};
+    for (auto& r : rows) {
+        r.campanya = terminalSafe(r.campanya);
+        r.recurso = terminalSafe(r.recurso);
+        r.ubicacion = terminalSafe(r.ubicacion);
+        w[0] = std::max(w[0], terminalColumns(r.campanya));
+        w[1] = std::max(w[1], terminalColumns(r.recurso));
+        w[2] = std::max(w[2], terminalColumns(r.ubicacion));
+    }
+    std::string out = padded("campaign", w[0]) + "  " + padded("resource", w[1]) + "  " +
+                      padded("placement", w[2]) + "  impressions  clicks\n";
+    for (const auto& r : rows)
+        out += padded(r.campanya, w[0]) + "  " + padded(r.recurso, w[1]) + "  " +
+               padded(r.ubicacion, w[2]) + "  " + rightAligned(r.impresiones, 11) + "  " +
+               rightAligned(r.clicks, 6) + "\n";
+    return engine::Result<std::string>::success(std::move(out));
+}
+
+}  // namespace
+
 engine::Result<std::string> report(Database& db) {
     auto tally = tallyByCampaign(db);
     if (!tally.ok()) return engine::Result<std::string>::failure(tally.error());
@@ -96,6 +153,9 @@ engine::Result<std::string> report(Database& db) {
     }
     out += pad("total", idWidth) + "  " + pad("", nameWidth) + "  " + number(impressions, 11) +
            "  " + number(clicks, 6) + "\n";
+    auto perResource = resourceReport(db);
+    if (!perResource.ok()) return perResource;
+    if (!perResource.value().empty()) out += "\n" + perResource.value();
     auto activations = activationsReport(db);
     if (!activations.ok()) return activations;
     if (!activations.value().empty()) out += "\n" + activations.value();

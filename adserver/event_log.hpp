@@ -54,7 +54,19 @@ struct CampaignTally {
 // campaign id that pages reported, ordered by campaign id.
 engine::Result<std::vector<CampaignTally>> tallyByCampaign(Database& db);
 
-// The tally as a table for a terminal, one campaign a line and a total line. Ids and names are
+struct ResourceTally {
+    std::string campanya;
+    std::string recurso;
+    std::string ubicacion;  // the placement's id; empty when the page did not say
+    std::int64_t impresiones = 0;
+    std::int64_t clicks = 0;
+};
+
+// Every (campaign, resource, placement) that pages reported, ordered by those three.
+engine::Result<std::vector<ResourceTally>> tallyByResource(Database& db);
+
+// The tally as a table for a terminal, one campaign a line and a total line; then, when pages
+// reported anything, the same counts per campaign, resource and placement. Ids and names are
 // made safe for the terminal and the columns line up by what it shows (terminal_text.hpp).
 engine::Result<std::string> report(Database& db);
 

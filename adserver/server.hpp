@@ -89,7 +89,8 @@ class Server {
     int port() const;             // 0 unless running
     std::string baseUrl() const;  // "http://127.0.0.1:PORT" (https with a certificate)
 
-    // Impressions and clicks per campaign (event_log.hpp's report); empty unless running.
+    // Impressions and clicks per campaign, then per campaign, resource and placement
+    // (event_log.hpp's report); empty unless running.
     std::string report();
 
   private:

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "ads/house/in_nuestra_controller.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/log.hpp"
 
@@ -27,15 +28,24 @@ std::vector<headless::ScriptCommand> adSteps(sdk::SimulatedSdks& sdks) {
     ad.check = [](const std::vector<std::string>& a) -> std::string {
         int n = 0;
         if (a.size() == 1 && a[0] == "close") return "";
+        if (a.size() == 2 && a[0] == "url") return "";
         if (a.size() == 2 && (a[0] == "banner" || a[0] == "interstitial" || a[0] == "rewarded") &&
             wholeNumber(a[1], n))
             return "";
-        return "needs banner N, interstitial N, rewarded N or close";
+        return "needs banner N, interstitial N, rewarded N, url ADDRESS or close";
     };
     ad.run = [&sdks](const std::vector<std::string>& a, engine::Runtime&) {
         if (a[0] == "close") {
             if (!sdks.screen().close(sdks.clock().now()))
                 engine::Log::info("script: ad close: no full-screen ad on screen");
+            return;
+        }
+        if (a[0] == "url") {
+            // As the consent popup's and the main menu's links do.
+            if (ads::InNuestraController* house = ads::InNuestraController::esta)
+                house->mostrarURL(a[1]);
+            else
+                engine::Log::warning("script: ad url: no house-ad network in this run");
             return;
         }
         int n = 0;

@@ -4,6 +4,7 @@
 //   ad banner N          the mediation controller's banner request for placement N
 //   ad interstitial N    its paced interstitial request for placement N
 //   ad rewarded N        its rewarded request for placement N
+//   ad url ADDRESS       the house-ad network shows ADDRESS full-screen (mostrarURL)
 //   ad close             the user closes the full-screen ad on screen
 //   analytics cover S    the analytics SDK's screen covers the game for S seconds
 

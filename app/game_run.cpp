@@ -14,6 +14,7 @@
 #include "engine/store/data_paths.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/build_settings.hpp"
+#include "game/flow/player_preferences.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/maze/player_interaction.hpp"
@@ -119,7 +120,8 @@ bool wantsWindow(const Options& o) {
 }
 
 void boot(engine::Runtime& rt, const Options& o, const ads::AdServerConnection& adServer) {
-    game::registerScenes(rt, {.adServer = adServer.endpoint()});
+    game::registerScenes(rt, {.adServer = adServer.endpoint(),
+                              .preferencesFile = game::PlayerPreferences::defaultFile()});
     rt.loadSceneNow(game::scenes::First);
     if (o.level > 0) {
         rt.frame(headless::kFrameSeconds);  // out of the first scene

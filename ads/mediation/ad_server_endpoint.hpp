@@ -12,7 +12,7 @@ namespace ads {
 struct AdServerEndpoint {
     std::optional<std::string> url;
     // PEM file of the certificates to trust instead of the system store.
-    std::optional<std::string> caFile;
+    std::optional<std::string> caFile = {};
 };
 
 }  // namespace ads

@@ -29,6 +29,7 @@ std::vector<InUbicacion> PubliController::ubicacionesInters;
 std::vector<InUbicacion> PubliController::ubicacionesIncentivados;
 std::vector<InUbicacion> PubliController::ubicacionesNativos;
 bool PubliController::inicializado = false;
+bool PubliController::rewardedLoadPending = false;
 std::function<void()> PubliController::onRegistryBuilt;
 
 namespace {
@@ -53,6 +54,7 @@ const engine::ClassReset gResetController([] {
     PubliController::ubicacionesIncentivados.clear();
     PubliController::ubicacionesNativos.clear();
     PubliController::inicializado = false;
+    PubliController::rewardedLoadPending = false;
     PubliController::onRegistryBuilt = nullptr;
     gMainThread = std::thread::id();
     gMainQueue = nullptr;

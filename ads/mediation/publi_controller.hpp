@@ -109,6 +109,10 @@ class PubliController : public engine::Component {
     // step succeeds: the consent popup's preparation (InGDPRPopup::inicializarPopup) hooks in
     // here. Empty until something installs it; reset with every new runtime.
     static std::function<void()> onRegistryBuilt;
+    // A rewarded load asked for while there was no registry yet (the main menu asks on its first
+    // visit, before the configuration has arrived): asked for once more, logged, as soon as the
+    // registry is built, so the preload the menu wanted happens.
+    static bool rewardedLoadPending;
 
     // ----- Start-up and configuration -----
 

@@ -24,6 +24,7 @@ void PubliController::cargarIncentivado() {
     PubliController* live = publiController;
     std::size_t count = live ? live->controladoresRedes.size() : 0;
     if (!live) Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+    if (live && !manejadoresRedes && count > 0) rewardedLoadPending = true;
     for (std::size_t i = 0; i < count; ++i) {
         if (!manejadoresRedes) {
             logRewardedLoadFailure("no adapter registry yet", i);

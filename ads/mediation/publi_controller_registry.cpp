@@ -49,6 +49,13 @@ void PubliController::inicializarControladoresRedes() {
         }
     }
     if (onRegistryBuilt) onRegistryBuilt();
+    if (rewardedLoadPending) {
+        rewardedLoadPending = false;
+        Log::info(
+            "PubliController: the adapter registry is built; loading the rewarded ads asked for "
+            "before it");
+        cargarIncentivado();
+    }
 }
 
 InControladorRedParent* PubliController::getControladorRed(const std::optional<std::string>& red) {

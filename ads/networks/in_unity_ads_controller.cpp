@@ -84,6 +84,10 @@ void InUnityAdsController::sendConsent() {
     consentSent_ = consent;
 }
 
+void InUnityAdsController::consentChanged() {
+    sendConsent();
+}
+
 void InUnityAdsController::inicializar(PubliController* publiController) {
     iac = publiController;
     if (iac && iac->adServer.url) linkPoliticas = iac->staticPage("unity_gdpr.html");

@@ -3,7 +3,8 @@
 // (rewarded ads) and "banner", the interstitial placement kept loaded, the rewarded one loaded on
 // demand and polled for readiness, and the reports to the mediation controller through a
 // listener registered with the SDK. The SDK gets the user's consent answer before it initialises
-// and again whenever the answer has changed.
+// and again as soon as the answer changes: the consent popup tells the adapter at once, and each
+// request checks it once more.
 //
 // The SDK calls the listener and the banner callbacks on a thread of its own; they reach this
 // adapter on the main thread, and never once it is gone.
@@ -18,12 +19,13 @@
 #include "engine/core/main_thread_gate.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/sdk/unity_ads_sdk.hpp"
+#include "privacy/consent_listener.hpp"
 
 namespace ads {
 
 class PubliController;
 
-class InUnityAdsController : public InControladorRedParent {
+class InUnityAdsController : public InControladorRedParent, public privacy::ConsentListener {
   public:
     // The listener registered with the SDK: it hands what it hears to the adapter on the main
     // thread.
@@ -61,6 +63,9 @@ class InUnityAdsController : public InControladorRedParent {
     void mostrarInterstitial(int indice) override;
     void ocultarBanner() override;
     void cargarIncentivado() override;
+
+    // The stored answer may have changed: the SDK is told if it was told otherwise.
+    void consentChanged() override;
 
     void bannerCargado();
     void bannerError(const std::string& m);

@@ -28,7 +28,8 @@ namespace ads {
 
 struct AdServerSettingOptions {
     std::string setting = "embedded";
-    std::string caFile;  // PEM certificates to trust for the ad server; empty: the system store
+    std::string caFile =
+        {};  // PEM certificates to trust for the ad server; empty: the system store
 };
 
 class AdServerConnection {

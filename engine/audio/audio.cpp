@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/runtime.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
 
@@ -15,14 +16,41 @@ void AudioSource::setVolume(float v) {
     if (voice_) mixer().setVolume(voice_, volume_);
 }
 
+bool AudioSource::channelMuted() const {
+    return runtime().audioChannels().muted(channel);
+}
+
 void AudioSource::play() {
     if (voice_) mixer().stop(voice_);
+    voice_ = 0;
+    waiting_ = false;
+    if (channelMuted()) {
+        waiting_ = loop;
+        return;
+    }
     voice_ = mixer().play(clip, volume_, loop);
 }
 
 void AudioSource::stop() {
     if (voice_) mixer().stop(voice_);
     voice_ = 0;
+    waiting_ = false;
+}
+
+void AudioChannels::setMuted(World& world, AudioChannel channel, bool muted) {
+    if (muted_[int(channel)] == muted) return;
+    muted_[int(channel)] = muted;
+    // A switch the player flips now and then: walking the sources is fine here.
+    for (AudioSource* source : world.findComponents<AudioSource>()) {
+        if (source->channel != channel || !source->isActiveAndEnabled()) continue;
+        if (muted && source->isPlaying()) {
+            const bool resume = source->loop;
+            source->stop();
+            source->waiting_ = resume;
+        } else if (!muted && source->waiting_) {
+            source->play();
+        }
+    }
 }
 
 bool AudioSource::isPlaying() const {

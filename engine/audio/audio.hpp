@@ -25,11 +25,30 @@ class AudioMixer {
     virtual void advance(double seconds) {}
 };
 
+class World;
+
+// What a source plays, for the player's switches: the music, or every other sound.
+enum class AudioChannel { Sound, Music };
+
+// Which channels are muted in a run (Runtime::audioChannels). A muted channel plays nothing; a
+// looping source asked to play while its channel is muted (the level's music) starts when the
+// channel is unmuted, and one playing when its channel is muted stops and starts again then.
+class AudioChannels {
+  public:
+    bool muted(AudioChannel channel) const { return muted_[int(channel)]; }
+    // Applies at once to the sources of `world` that are playing or waiting to.
+    void setMuted(World& world, AudioChannel channel, bool muted);
+
+  private:
+    bool muted_[2] = {false, false};
+};
+
 class AudioSource : public Cloneable<AudioSource> {
   public:
     std::string clip;
     bool loop = false;
     bool playOnAwake = false;
+    AudioChannel channel = AudioChannel::Sound;
 
     float volume() const { return volume_; }
     void setVolume(float v);
@@ -41,9 +60,12 @@ class AudioSource : public Cloneable<AudioSource> {
     void onDisable() override;
 
   private:
+    friend class AudioChannels;
     AudioMixer& mixer() const;
+    bool channelMuted() const;
     float volume_ = 1;
     VoiceId voice_ = 0;
+    bool waiting_ = false;  // a loop asked to play while its channel was muted
 };
 
 }  // namespace engine

@@ -69,6 +69,7 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+    bool startQueued_ = false;    // waiting in the world's start list
     unsigned hooks_ = 0;
 };
 

@@ -14,6 +14,7 @@ class Device;
 class DeviceBridge;
 class UnityAdsSdk;
 class UrlOpener;
+class WebViewHost;
 
 struct Platform {
     Device* device = nullptr;  // screen, sleep timeout, locale
@@ -24,6 +25,7 @@ struct Platform {
     AdmobSdk* admob = nullptr;
     UnityAdsSdk* unityAds = nullptr;
     AnalyticsSdk* analytics = nullptr;
+    WebViewHost* webViews = nullptr;  // embedded web pages
 };
 
 }  // namespace engine

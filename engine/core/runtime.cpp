@@ -31,6 +31,7 @@ const Platform& checked(const Platform& platform) {
                           : !platform.admob        ? "AdMob SDK"
                           : !platform.unityAds     ? "Unity Ads SDK"
                           : !platform.analytics    ? "analytics SDK"
+                          : !platform.webViews     ? "web view host"
                                                    : nullptr;
     if (missing)
         throw std::invalid_argument(std::string("runtime: the platform has no ") + missing);
@@ -57,6 +58,8 @@ Runtime::Runtime(const Platform& platform, RuntimeOptions options)
     physics_ = std::make_unique<PhysicsWorld>();
     world_ = std::make_unique<World>(*this);
     tweens_ = std::make_unique<Tweens>(*world_);
+    layouts_ = std::make_unique<Layouts>();
+    audioChannels_ = std::make_unique<AudioChannels>();
     events_ = std::make_unique<EventSystem>();
 }
 
@@ -175,7 +178,7 @@ void Runtime::frame(double realSeconds) {
     // 5. routines
     world_->routines().resumeFramePhase();
     // 6. layout and draw
-    applyLayouts(*world_);
+    layouts_->apply();
     if (draw_) draw_(std::clamp(fixedAccumulator_ / step, 0.0, 1.0));
     // 7. end of frame
     world_->routines().resumeEndOfFrame();

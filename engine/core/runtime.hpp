@@ -26,6 +26,7 @@ namespace engine {
 
 class AdmobSdk;
 class AnalyticsSdk;
+class AudioChannels;
 class AudioMixer;
 class Clipboard;
 class Device;
@@ -33,12 +34,14 @@ class DeviceBridge;
 class EventSystem;
 class HttpClient;
 class Input;
+class Layouts;
 class PhysicsWorld;
 class ResourceStore;
 class SettingsStore;
 class Tweens;
 class UnityAdsSdk;
 class UrlOpener;
+class WebViewHost;
 
 struct RuntimeOptions {
     std::filesystem::path dataDir;    // settings live here; empty keeps them in memory
@@ -73,6 +76,9 @@ class Runtime {
     ResourceStore& resources() { return *resources_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
     Tweens& tweens() { return *tweens_; }
+    Layouts& layouts() { return *layouts_; }
+    // Which sound channels are muted in this run (the player's sound and music switches).
+    AudioChannels& audioChannels() { return *audioChannels_; }
     // The run's HTTP client, started on first use; its completions run from mainQueue().
     HttpClient& http();
     bool httpStarted() const { return http_ != nullptr; }
@@ -88,6 +94,7 @@ class Runtime {
     AdmobSdk& admob() { return *platform_.admob; }
     UnityAdsSdk& unityAds() { return *platform_.unityAds; }
     AnalyticsSdk& analytics() { return *platform_.analytics; }
+    WebViewHost& webViews() { return *platform_.webViews; }
 
     // Scenes, registered by name and loaded by name.
     void registerScene(std::string name, SceneBuilder build);
@@ -121,6 +128,8 @@ class Runtime {
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Layouts> layouts_;
+    std::unique_ptr<AudioChannels> audioChannels_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<HttpClient> http_;
 

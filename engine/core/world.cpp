@@ -101,10 +101,9 @@ void World::endBatch() {
 
 void World::registerComponent(Component* c, unsigned hooks) {
     c->hooks_ = hooks;
-    c->awoken_ = c->started_ = c->enabledCalled_ = false;
+    c->awoken_ = c->started_ = c->enabledCalled_ = c->startQueued_ = false;
     if (hooks & Component::kUpdate) updaters_.push_back(c);
     if (hooks & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
-    pendingStart_.push_back(c);
     GameObject& o = c->gameObject();
     if (batchDepth_ == 0 && o.activeInHierarchy()) {
         c->awoken_ = true;
@@ -128,6 +127,12 @@ void World::wakeObject(GameObject* object) {
 void World::enableComponent(Component* c) {
     if (c->enabledCalled_) return;
     c->enabledCalled_ = true;
+    // A component waits for its start only once it is enabled: the components of objects that
+    // stay inactive (templates) cost the frame nothing.
+    if (!c->started_ && !c->startQueued_) {
+        c->startQueued_ = true;
+        pendingStart_.push_back(c);
+    }
     invoke(c, "onEnable", [](Component* c) { c->onEnable(); });
 }
 
@@ -206,20 +211,18 @@ void World::setSurviveSceneLoads(GameObject* object) {
 
 void World::runStarts() {
     if (pendingStart_.empty()) return;
+    // Components enabled by a start wait for the next frame's pass.
     std::vector<Component*> due;
     due.swap(pendingStart_);
-    std::vector<Component*> later;
     for (Component* c : due) {
         if (!c) continue;
-        if (!c->awoken_ || !c->isActiveAndEnabled()) {
-            later.push_back(c);
+        if (!c->isActiveAndEnabled()) {
+            c->startQueued_ = false;  // queued again when it is enabled again
             continue;
         }
         c->started_ = true;
         if (c->hooks_ & Component::kStart) invoke(c, "start", [](Component* c) { c->start(); });
     }
-    // Components created by a start wait for the next frame's pass.
-    pendingStart_.insert(pendingStart_.begin(), later.begin(), later.end());
 }
 
 void World::runUpdates() {

@@ -13,6 +13,7 @@
 // express (the level pages). Nothing is done in a frame whose screen kept its size.
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,14 @@ class CanvasScaler : public Component {
     // Called after each new layout, once the anchors have been applied.
     int subscribeResized(ResizeHandler handler);
     void unsubscribeResized(int id);
+
+    // A copy fits its own canvas: it keeps the reference resolution, not the last fit nor the
+    // subscribers (a dialog made from a template is laid out for the window it opens in).
+    std::unique_ptr<Component> cloneComponent() const override {
+        auto copy = std::make_unique<CanvasScaler>();
+        copy->referenceResolution = referenceResolution;
+        return copy;
+    }
 
     void onEnable() override;
     void update() override;

@@ -3,17 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/core/world.hpp"
 #include "engine/overlay/rect.hpp"
 
 namespace engine {
 namespace {
-
-// The enabled layouts, so the per-frame pass does not search the whole world for them.
-std::vector<LayoutGroup*>& enabledLayouts() {
-    static std::vector<LayoutGroup*> layouts;
-    return layouts;
-}
 
 std::vector<GameObject*> activeChildren(GameObject& o) {
     std::vector<GameObject*> items;
@@ -29,11 +24,11 @@ void place(GameObject& o, const Vec3& p) {
 }  // namespace
 
 void LayoutGroup::onEnable() {
-    enabledLayouts().push_back(this);
+    runtime().layouts().add(this);
     rebuildRequested_ = true;
 }
 void LayoutGroup::onDisable() {
-    std::erase(enabledLayouts(), this);
+    runtime().layouts().remove(this);
 }
 
 void GridLayout::apply() {
@@ -70,11 +65,14 @@ void LinearLayout::apply() {
     }
 }
 
-void applyLayouts(World& world) {
+void Layouts::remove(LayoutGroup* layout) {
+    std::erase(enabled_, layout);
+}
+
+void Layouts::apply() {
     // A layout may add or remove others while it runs: walk a copy.
-    std::vector<LayoutGroup*> layouts = enabledLayouts();
+    std::vector<LayoutGroup*> layouts = enabled_;
     for (LayoutGroup* g : layouts) {
-        if (&g->gameObject().world() != &world) continue;
         g->apply();
         g->rebuildRequested_ = false;
     }

@@ -4,6 +4,8 @@
 // Every pass rebuilds every enabled layout; markForRebuild() is what callers use to say a
 // layout's inputs changed, and stays correct if passes ever skip layouts that did not change.
 
+#include <vector>
+
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 
@@ -21,7 +23,7 @@ class LayoutGroup : public Component {
     void onDisable() override;
 
   private:
-    friend void applyLayouts(World& world);
+    friend class Layouts;
     bool rebuildRequested_ = true;
 };
 
@@ -70,7 +72,17 @@ class VerticalLayout : public LinearLayout {
     }
 };
 
-// Runs every layout of the world.
-void applyLayouts(World& world);
+// The enabled layouts of one runtime (Runtime::layouts()), so its per-frame pass does not search
+// the world for them.
+class Layouts {
+  public:
+    void add(LayoutGroup* layout) { enabled_.push_back(layout); }
+    void remove(LayoutGroup* layout);
+    // Runs every enabled layout.
+    void apply();
+
+  private:
+    std::vector<LayoutGroup*> enabled_;
+};
 
 }  // namespace engine

@@ -10,6 +10,8 @@ inline constexpr engine::Color kPrimary{0.96f, 0.62f, 0.12f, 1};    // play and 
 inline constexpr engine::Color kSecondary{0.22f, 0.46f, 0.72f, 1};  // other buttons, levels
 inline constexpr engine::Color kTitle{1, 0.86f, 0.3f, 1};
 inline constexpr engine::Color kBackButton{0.1f, 0.1f, 0.16f, 0.7f};
-inline constexpr engine::Color kBar{0.06f, 0.08f, 0.15f, 1};  // the level's top bar: opaque
+inline constexpr engine::Color kBar{0.06f, 0.08f, 0.15f, 1};        // the level's top bar: opaque
+inline constexpr engine::Color kInk{0.05f, 0.09f, 0.03f, 1};        // text on the green coin bar
+inline constexpr engine::Color kSwitchOff{0.36f, 0.42f, 0.52f, 1};  // a switch that is off
 
 }  // namespace game::palette

@@ -1,8 +1,10 @@
 #include "game/flow/scenes.hpp"
 
+#include "ads/house/in_nuestra_controller.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/networks/in_admob_controller.hpp"
 #include "ads/networks/in_unity_ads_controller.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/back_key.hpp"
@@ -12,26 +14,34 @@
 #include "game/flow/init_script.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"
+#include "game/flow/player_preferences.hpp"
+#include "game/flow/settings_panel.hpp"
 #include "game/flow/splash_controller.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/levels_scene.hpp"
 #include "game/maze/game_scene.hpp"
+#include "privacy/gdpr_popup_panel.hpp"
 #include "privacy/in_analitica_controller.hpp"
+#include "privacy/in_gdpr_popup.hpp"
+#include "ui/cambiar_color_barra.hpp"
+#include "ui/coins_controller.hpp"
+#include "ui/controlador_incentivado.hpp"
+#include "ui/dialog_controller.hpp"
+#include "ui/dialog_templates.hpp"
+#include "ui/localizar_imagen.hpp"
 
 namespace game {
 
 namespace ov = engine::overlay;
 using engine::Color;
 
-namespace {
-const Color kPanel{0.05f, 0.07f, 0.14f, 1};
-const Color kBackdrop{0, 0, 0, 0.6f};
-}  // namespace
-
 void registerScenes(engine::Runtime& rt, SceneSettings settings) {
+    auto preferences = std::make_shared<PlayerPreferences>(settings.preferencesFile);
+    preferences->apply(rt);
     rt.registerScene(scenes::First,
                      [settings](engine::Runtime& r) { buildFirstScene(r, settings); });
-    rt.registerScene(scenes::Splash, buildSplashScene);
+    rt.registerScene(scenes::Splash,
+                     [preferences](engine::Runtime& r) { buildSplashScene(r, preferences); });
     rt.registerScene(scenes::Levels, buildLevelsScene);
     rt.registerScene(scenes::Game, buildGameScene);
 }
@@ -54,6 +64,8 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
     auto* unityAds = unity->addComponent<ads::InUnityAdsController>();
     unityAds->appID = build::kUnityGameId;
     unityAds->modoTest = build::kUnityTestMode;
+    // The house-ad network ("Crest Picks"): its pages over the game, their close buttons above.
+    engine::GameObject* nuestra = &ads::addHouseAdapter(w)->gameObject();
 
     // The mediation controller lives from here to the end of the run. Its built-in placements
     // match what the ad server holds for this app (app 1), so the run behaves the same before
@@ -63,7 +75,7 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
     publi->adServer = settings.adServer;
     publi->idApp = build::kAppId;
     publi->versionApp = std::string(build::kVersion);
-    publi->controladoresRedes = {admob, unity};
+    publi->controladoresRedes = {admob, unity, nuestra};
     publi->ordenPorDefectoBanners = {"Admob-Nuestra"};
     publi->ordenPorDefectoInters = {"Admob-Unity-Nuestra", "Nuestra"};  // 1: "more apps"
     publi->ordenPorDefectoIncentivados = {"Admob-Unity-Nuestra"};
@@ -74,9 +86,23 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
                                   .append(scenes::Splash)
                                   .append(",")
                                   .append(scenes::Game);
+
+    // The consent popup, over every screen of the run: the configuration that prepares it
+    // arrives once the main menu is up, and the menu's ad-settings control opens it again. The
+    // registry calls on it once its adapters are registered and initialised.
+    privacy::InGDPRPopup* popup = privacy::buildGDPRPopup(w, publi->controladoresRedes.size());
+    w.setSurviveSceneLoads(&popup->gameObject());
+    ads::PubliController::onRegistryBuilt = privacy::InGDPRPopup::inicializarPopup;
+
+    // How many rewarded ads have loaded in this run, for the screens that offer one.
+    w.createObject("ControladorIncentivado")->addComponent<ui::ControladorIncentivado>();
+
+    // The dialog manager with its four templates, for every screen from here on.
+    auto* dialogs = w.createObject("DialogController")->addComponent<ui::DialogController>();
+    ui::buildDialogTemplates(*dialogs);
 }
 
-void buildSplashScene(engine::Runtime& rt) {
+void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> preferences) {
     const Localized localized(rt.device());
     auto& w = rt.world();
     // Canvas units: a 540 x 960 screen, fitted to any window; everything stays above the
@@ -102,6 +128,61 @@ void buildSplashScene(engine::Runtime& rt) {
               .fontSize = 28});
 
     auto* controller = canvas->addComponent<splashController>();
+
+    // The coin counter on its green bar, top left, and under the title the reward button that
+    // shows once a rewarded ad has loaded.
+    engine::GameObject* coinBar = ov::button({.parent = canvas,
+                                              .name = "btnCoins",
+                                              .anchor = ov::kTopLeft,
+                                              .center = {150, 56},
+                                              .size = {260, 64}});
+    coinBar->addComponent<ui::cambiarColorBarra>();
+    engine::GameObject* coinText = ov::text({.parent = coinBar,
+                                             .name = "txtCoins",
+                                             .size = {240, 60},
+                                             .fontSize = 30,
+                                             .color = palette::kInk});
+    auto* coins = coinText->addComponent<ui::CoinsController>();
+    engine::GameObject* reward =
+        ov::button({.parent = canvas,
+                    .name = "btnRecompensa",
+                    .anchor = {0.5f, 0.39f},
+                    .size = {480, 72},
+                    .color = palette::kSecondary,
+                    .text = ui::CoinsController::kRewardLabel,
+                    .fontSize = 22,
+                    .onClick = [] {
+                        if (ads::PubliController* live = ads::PubliController::publiController)
+                            live->mostrarIncentivado(0);
+                        else
+                            engine::Log::error(
+                                "aaa PubliController-300: No hay ningún PubliController activo");
+                    }});
+    reward->setActive(false);
+    coins->botonRecompensa = reward;
+    controller->coinCounter = coins;
+    coinBar->getComponent<engine::Button>()->addClickAction(
+        [controller] { controller->coinsInfo(); });
+
+    // The free-coin offer, top right, with a "new" sticker in the player's language.
+    engine::GameObject* freeCoin =
+        ov::button({.parent = canvas,
+                    .name = "btnFreeCoin",
+                    .anchor = ov::kTopRight,
+                    .center = {-120, 56},
+                    .size = {200, 64},
+                    .color = palette::kPrimary,
+                    .text = localized("Moneda gratis", "Free coin"),
+                    .fontSize = 22,
+                    .onClick = [controller] { controller->freeCoin(); }});
+    engine::GameObject* badge = ov::image({.parent = freeCoin,
+                                           .name = "badgeNew",
+                                           .center = {76, -34},
+                                           .size = {72, 36},
+                                           .picture = "badge_new"});
+    auto* localisedBadge = badge->addComponent<ui::LocalizarImagen>();
+    localisedBadge->imIng = "badge_new";
+    localisedBadge->imEsp = "badge_nuevo";
     ov::button({.parent = canvas,
                 .name = "btnPlay",
                 .center = {0, 20},
@@ -120,47 +201,8 @@ void buildSplashScene(engine::Runtime& rt) {
                     .fontSize = 34,
                     .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});
 
-    // The settings panel is modal: a backdrop over the whole menu takes every touch and the back
-    // key, which closes the panel, and the panel itself is opaque.
-    engine::GameObject* backdrop = ov::image({.parent = canvas,
-                                              .name = "panelSettings",
-                                              .stretch = {1, 1},
-                                              .color = kBackdrop,
-                                              .blocksTouches = true});
-    backdrop->addComponent<engine::BackKeyTarget>()->action = [controller] {
-        controller->OpenCloseSettingsPanel();
-    };
-    engine::GameObject* panel = ov::image({.parent = backdrop,
-                                           .name = "Panel",
-                                           .center = {0, 90},  // under the title
-                                           .size = {460, 420},
-                                           .color = kPanel,
-                                           .blocksTouches = true});
-    ov::text({.parent = panel,
-              .name = "Title",
-              .center = {0, -160},
-              .size = {400, 70},
-              .text = localized("Ajustes", "Settings"),
-              .fontSize = 44});
-    ov::text({.parent = panel,
-              .name = "Controls",
-              .center = {0, -10},
-              .size = {400, 220},
-              .text = localized("Inclina el teléfono o usa el joystick para mover la bola. "
-                                "Elige el control dentro de cada nivel.",
-                                "Tilt the phone or use the joystick to roll the ball. "
-                                "Choose the control inside each level."),
-              .fontSize = 26});
-    ov::button({.parent = panel,
-                .name = "btnClose",
-                .center = {0, 150},
-                .size = {260, 80},
-                .color = palette::kSecondary,
-                .text = localized("Cerrar", "Close"),
-                .fontSize = 32,
-                .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});
-    backdrop->setActive(false);
-    controller->panelSettings = backdrop;
+    controller->panelSettings =
+        buildSettingsPanel(canvas, controller, std::move(preferences), localized);
 
     // The side controls stay inert for a moment on the first visit of each run.
     auto* lock = canvas->addComponent<ActivarEnTiempo>();

@@ -1,6 +1,9 @@
 #pragma once
 // The game's four scenes, each built in code by its subsystem, and their registration.
 
+#include <filesystem>
+#include <memory>
+
 #include "ads/mediation/ad_server_endpoint.hpp"
 
 namespace engine {
@@ -9,15 +12,21 @@ class Runtime;
 
 namespace game {
 
-// What the scenes take from the command line.
+// What the scenes take from the command line and the machine.
 struct SceneSettings {
     ads::AdServerEndpoint adServer = {};  // none: the run has no ads
+    // The player's preferences file (PlayerPreferences::defaultFile()); empty: in memory.
+    std::filesystem::path preferencesFile = {};
 };
 
-// Registers the first scene, "Splash", "Levels" and "Game" on the runtime.
+class PlayerPreferences;
+
+// Registers the first scene, "Splash", "Levels" and "Game" on the runtime, and applies the
+// player's preferences to it.
 void registerScenes(engine::Runtime& rt, SceneSettings settings = {});
 
 void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings);
-void buildSplashScene(engine::Runtime& rt);
+// The main menu; its settings panel switches the player's preferences.
+void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> preferences);
 
 }  // namespace game

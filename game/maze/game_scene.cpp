@@ -14,6 +14,7 @@
 #include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/maze/player_interaction.hpp"
+#include "ui/toast_message.hpp"
 
 namespace game {
 
@@ -86,7 +87,7 @@ void buildGameScene(engine::Runtime& rt) {
     look->shape = engine::MeshShape::Sphere;
     look->material = "ball";
     look->color = {0.86f, 0.18f, 0.22f, 1};
-    addSource(ball, "music", 0.6f, true, true);
+    addSource(ball, "music", 0.6f, true, true)->channel = engine::AudioChannel::Music;
     addSource(ball, "win", 1);
     for (const char* knock : {"knock1", "knock2", "knock3", "knock4"}) addSource(ball, knock, 0.2f);
 
@@ -160,6 +161,49 @@ void buildGameScene(engine::Runtime& rt) {
                .size = {100, 100},
                .color = {1, 1, 1, 0.95f},
                .picture = "joystick_knob"});
+
+    // The map: its button under the bar at the right, the countdown under the bar in the middle
+    // (shown only while it runs) with its sound, and a toast above the joystick that says what
+    // the button asks for.
+    engine::GameObject* toast = ov::text({.parent = canvas,
+                                          .name = "Toast",
+                                          .anchor = ov::kBottom,
+                                          .center = {0, -345},
+                                          .size = {500, 70},
+                                          .fontSize = 26});
+    toast->getComponent<engine::Text>()->setEnabled(false);
+    auto* toastMessage = toast->addComponent<ui::toastMessage>();
+    toastMessage->txt = toast->getComponent<engine::Text>();
+    const std::string toastText = localized("Mira el vídeo hasta el final para ver el mapa",
+                                            "Watch the video to the end to see the map");
+    ov::button({.parent = canvas,
+                .name = "btnMapa",
+                .anchor = ov::kTopRight,
+                .center = {-62, kTopBarHeight + 56},
+                .size = {84, 84},
+                .picture = "map_button",
+                .onClick = [player, toastMessage, toastText] {
+                    if (!player->mapaMostrado) toastMessage->showToast(toastText);
+                    player->OnWatchMoreButtonClick();
+                }});
+    engine::GameObject* countdown = ov::text({.parent = canvas,
+                                              .name = "textoTiempo",
+                                              .anchor = ov::kTop,
+                                              .center = {0, kTopBarHeight + 56},
+                                              .size = {190, 84},
+                                              .text = "05:00",
+                                              .fontSize = 56,
+                                              .color = palette::kTitle});
+    // A dark pill under the figures, so they read over the maze.
+    countdown->addComponent<engine::Image>()->color = palette::kBackButton;
+    countdown->setActive(false);
+    engine::GameObject* sound = w.createObject("CuentaAtras");
+    player->cuentaAtras = addSource(sound, "countdown", 1);
+    player->textoTiempo = countdown->getComponent<engine::Text>();
+    // The bar with the countdown under it, and the joystick, with a little room (the canvas is
+    // about 960 high).
+    player->mapTopCover = (kTopBarHeight + 56 + 42 + 10) / 960.0f;
+    player->mapBottomCover = (190 + 115 + 10) / 960.0f;
 
     player->imagenGanado = sign->getComponent<engine::OverlayRect>();
     player->cam = camera;

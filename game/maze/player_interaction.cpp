@@ -26,9 +26,11 @@ void PlayerInteraction::start() {
 
     level = rt.settings().getInt(keys::clevel, 1);
 
+    firstTime = false;
     mapaMostrado = false;
     if (cameraNormal) cameraNormal->setEnabled(true);
     if (cameraMapa) cameraMapa->setEnabled(false);
+    if (textoTiempo) textoTiempo->gameObject().setActive(false);
 
     audios.clear();
     for (engine::AudioSource* a : ball.getComponents<engine::AudioSource>()) audios.push_back(a);
@@ -49,6 +51,7 @@ void PlayerInteraction::start() {
     engine::Log::info("Cargando nivel " + std::to_string(level));
 
     loadMaze();
+    measureMaze();
     // The follow camera starts where it follows from, behind the ball at its spawn, instead of
     // sweeping in from wherever the scene put it: the level's first frame shows the way ahead.
     if (engine::GameObject* camera = cam.get()) camera->setPosition(followPosition());
@@ -145,7 +148,6 @@ Vec3 PlayerInteraction::followPosition() const {
 void PlayerInteraction::moveCameras() {
     engine::GameObject* camera = cam.get();
     if (!camera) return;
-    Vec3 ball = gameObject().position();
     if (nivelganado) {
         camera->lookAt(posFin);
         if (engine::GameObject* view = posFinCam.get())
@@ -153,10 +155,7 @@ void PlayerInteraction::moveCameras() {
         return;
     }
     camera->setPosition(Vec3::lerp(camera->position(), followPosition(), 0.1f));
-    if (cameraMapa) {
-        engine::GameObject& map = cameraMapa->gameObject();
-        map.setPosition({ball.x, map.position().y, ball.z});
-    }
+    placeMapCamera();
 }
 
 void PlayerInteraction::onContactBegan(const engine::Contact& contact) {

@@ -3,9 +3,12 @@
 // joystick or the device's tilt, moves the follow and map cameras, plays the knock sounds, and
 // runs the win sequence up to the next level.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ads/mediation/event_args.hpp"
+#include "ads/mediation/publi_controller.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
@@ -52,8 +55,18 @@ class PlayerInteraction : public engine::Component {
     std::string joystickOFF = "joystick_off";
     std::string phoneON = "phone_on";
     std::string phoneOFF = "phone_off";
-    // The map view (shown for a rewarded ad) shares this component.
+    // The map view, earned with a rewarded ad: the map button asks for the ad, and the reward
+    // shows the map camera for a countdown of six seconds (05:00 to 00:00) with its sound.
+    bool firstTime = false;  // a reward asked for by the map button has not arrived yet
     bool mapaMostrado = false;
+    engine::RoutineHandle cor;              // the last countdown started in this level
+    engine::Ref<engine::Text> textoTiempo;  // the countdown, visible only while it runs
+    std::int32_t tiempoAtras = 0;           // seconds left
+    engine::Ref<engine::AudioSource> cuentaAtras;
+    // The shares of the screen's height the overlay covers at the top (the bar and the
+    // countdown) and at the bottom (the joystick) while the map shows: the maze is kept between.
+    float mapTopCover = 0;
+    float mapBottomCover = 0;
 
     void start() override;
     void update() override;
@@ -64,6 +77,16 @@ class PlayerInteraction : public engine::Component {
     void Volver();
     void BotonAcelerometro();
     void BotonJoyStick();
+
+    // Subscribes RecibirRecompensa to the live mediation controller's reward event while enabled
+    // (without a controller the level goes on without the map reward, logged).
+    void onEnable() override;
+    void onDisable() override;
+    // The map button: closes the map when it is on, else asks for a rewarded ad of placement 0.
+    void OnWatchMoreButtonClick();
+    void MostrarMapaGeneral();
+    void RecibirRecompensa(ads::PubliController* sender, const ads::IncentivadoEventArgs& args);
+    engine::Routine TiempoMapa();
 
     // Where the level's maze instance is, for the autopilot and tests; none when it failed.
     engine::GameObject* laberinto() const { return laberinto_.get(); }
@@ -80,6 +103,14 @@ class PlayerInteraction : public engine::Component {
     engine::Routine winRoutine(float delay);
     engine::Routine nextLevel();
 
+    // Where the map camera goes: straight above the ball, as far as the whole maze stays in
+    // view between the covers, high enough for the whole maze to fit there.
+    void placeMapCamera();
+    void measureMaze();
+
+    engine::Ref<ads::PubliController> rewardPublisher_;
+    engine::Vec3 mazeMin_, mazeMax_;  // the maze's floor plan, from its looks
+    bool mazeMeasured_ = false;
     engine::ObjectRef laberinto_;
     bool reachedGoal_ = false;
     bool nextLevelStarted_ = false;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/log.hpp"
 #include "engine/input/locale.hpp"
 
@@ -14,6 +16,18 @@ std::string chooseLocale(std::string_view commandLine, std::string_view preferre
         if (!l.empty()) return l;
     }
     return "en_US";
+}
+
+std::string desktopAddress(std::string_view url) {
+    constexpr std::string_view kMarketDetails = "market://details?";
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    // The scheme and the host are read without regard to letter case, the query as it is.
+    bool market = url.size() >= kMarketDetails.size() &&
+                  std::equal(kMarketDetails.begin(), kMarketDetails.end(), url.begin(),
+                             [&](char a, char b) { return a == lower(b); });
+    if (!market) return std::string(url);
+    return std::string(kStoreWebSite) + "/store/apps/details?" +
+           std::string(url.substr(kMarketDetails.size()));
 }
 
 std::string preferredLocale() {
@@ -66,7 +80,9 @@ std::string DesktopDevice::text() const {
     return out;
 }
 
-void DesktopDevice::open(const std::string& url) {
+void DesktopDevice::open(const std::string& asked) {
+    const std::string url = desktopAddress(asked);
+    if (url != asked) engine::Log::info("device: " + asked + " is the store page " + url);
     if (!openUrls_) {
         engine::Log::info("device: would open " + url);
         return;

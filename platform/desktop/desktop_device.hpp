@@ -2,6 +2,9 @@
 // The engine's device services on a desktop: the window's size as the screen, SDL's preferred
 // locale as the device locale (unless one was given on the command line), SDL's clipboard and
 // URL opener, and the never-sleep setting as disabling the screen saver.
+//
+// A phone hands a store address ("market://details?id=...") to its store app; a desktop has
+// none, so the URL opener shows the store's web page for the same app instead.
 
 #include <string>
 #include <string_view>
@@ -43,6 +46,14 @@ class DesktopDevice : public engine::Device, public engine::Clipboard, public en
     std::string clipboard_;
     bool openUrls_;
 };
+
+// The store's web site, which answers market addresses on a desktop (the game's share link is on
+// the same site: game/flow/build_settings.hpp).
+inline constexpr std::string_view kStoreWebSite = "https://play.google.com";
+
+// What the desktop opens for `url`: a store app's address "market://details?QUERY" as the store's
+// web page "/store/apps/details?QUERY"; any other address as it is.
+std::string desktopAddress(std::string_view url);
 
 // The first of these that names a language: the command line's, SDL's preferred one, the
 // process's; English when none does.

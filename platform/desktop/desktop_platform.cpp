@@ -46,7 +46,8 @@ engine::Platform DesktopPlatform::services(engine::DeviceBridge& bridge, sdk::Si
                               .mixer = mixer_.get(),
                               .clipboard = &device_,
                               .urlOpener = &device_,
-                              .deviceBridge = &bridge};
+                              .deviceBridge = &bridge,
+                              .webViews = &webViews_};
     sdks.fill(platform);
     return platform;
 }
@@ -219,7 +220,7 @@ void DesktopPlatform::detach(engine::Runtime& rt) {
 void DesktopPlatform::draw(engine::Runtime& rt, double blend) {
     if (minimized_) return;
     const engine::Time& t = rt.time();
-    renderer_->draw(rt.world(), {t.time, t.fixedTime, blend}, viewport_);
+    renderer_->draw(rt.world(), {t.time, t.fixedTime, blend}, viewport_, webViews_.images());
 }
 
 void DesktopPlatform::saveProgress(engine::Runtime& rt) {
@@ -286,6 +287,7 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
                 }
                 break;
             default:
+                if (toWebPage(e)) break;
                 if (pointers_.handle(e, input, viewport_)) break;
                 if (gamepads_.handle(e) == Gamepads::Event::Back) input.pressBack();
                 break;
@@ -293,8 +295,51 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
     }
 }
 
+bool DesktopPlatform::toWebPage(const SDL_Event& e) {
+    auto at = [&](float x, float y) { return viewport_.toLayout({x, y}); };
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+                return false;
+            engine::Vec2 p = at(float(e.button.x), float(e.button.y));
+            pagePressed_ = webViews_.pointerDown(p.x, p.y);
+            return pagePressed_;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+            engine::Vec2 p = at(float(e.motion.x), float(e.motion.y));
+            return webViews_.pointerMove(p.x, p.y) && pagePressed_;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT || !pagePressed_) return false;
+            engine::Vec2 p = at(float(e.button.x), float(e.button.y));
+            pagePressed_ = false;
+            return webViews_.pointerUp(p.x, p.y);
+        }
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            engine::Vec2 p = at(float(x), float(y));
+            return webViews_.scroll(p.x, p.y, float(e.wheel.x), float(-e.wheel.y));
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            engine::Vec2 p = at(e.tfinger.x * viewport_.window.x, e.tfinger.y * viewport_.window.y);
+            if (e.type == SDL_FINGERDOWN) return pagePressed_ = webViews_.pointerDown(p.x, p.y);
+            if (!pagePressed_) return false;
+            if (e.type == SDL_FINGERMOTION) return webViews_.pointerMove(p.x, p.y);
+            pagePressed_ = false;
+            return webViews_.pointerUp(p.x, p.y);
+        }
+        default:
+            return false;
+    }
+}
+
 bool DesktopPlatform::step(engine::Runtime& rt, double seconds, Bitmap* capture) {
     attach(rt);
+    webViews_.pump(device_.screenWidth(), device_.screenHeight());
     pollEvents(rt);
     if (options_.stopRequested && *options_.stopRequested) closed_ = true;
     if (closed_) return false;

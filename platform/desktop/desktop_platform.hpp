@@ -13,9 +13,11 @@
 //
 // The runtime must not outlive the platform (declare it after the platform).
 //
-// Each frame: SDL events become touches (mouse and touch screens), the tilt reading (keys,
-// stick, a gamepad's accelerometer) and the back key (Escape, Backspace, a gamepad's back
-// button); F11 toggles full screen; the settings are saved when the window loses focus, is
+// Each frame: GTK's main context runs a few turns (the web views' pages load and paint, their
+// events are raised on this thread); SDL events become touches (mouse and touch screens), the tilt
+// reading (keys, stick, a gamepad's accelerometer) and the back key (Escape, Backspace, a gamepad's
+// back button), except presses, moves and wheel turns on a visible web page, which are the page's;
+// F11 toggles full screen; the settings are saved when the window loses focus, is
 // minimised or the app goes to the background; the runtime advances by the real time since the last
 // frame (at most kMaxFrameSeconds) and draws through its draw hook; the frame is shown.
 
@@ -35,9 +37,11 @@
 #include "platform/desktop/render/frame_stats.hpp"
 #include "platform/desktop/render/renderer.hpp"
 #include "platform/desktop/tilt_sensor.hpp"
+#include "platform/desktop/web/gtk_web_views.hpp"
 #include "platform/sdk/simulated_sdks.hpp"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 class Runtime;
@@ -84,6 +88,7 @@ class DesktopPlatform {
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
     DesktopDevice& device() { return device_; }
+    GtkWebViews& webViews() { return webViews_; }
     engine::AudioMixer& mixer() { return *mixer_; }
     // The window's device, clipboard, URL opener and mixer, with the device bridge and the
     // simulated SDKs the build chose (which must outlive the runtime too). The window draws what
@@ -123,6 +128,8 @@ class DesktopPlatform {
     bool open();
     void attach(engine::Runtime& runtime);
     void pollEvents(engine::Runtime& runtime);
+    // A pointer event for a web page; true when a page took it.
+    bool toWebPage(const SDL_Event& event);
     void saveProgress(engine::Runtime& runtime);
     void updateSizes();  // the window's size becomes the screen's and the layout's
     void draw(engine::Runtime& runtime, double blend);
@@ -140,6 +147,8 @@ class DesktopPlatform {
     OverlayViewport viewport_;
     engine::Runtime* attached_ = nullptr;
     sdk::SimulatedSdks* sdks_ = nullptr;
+    GtkWebViews webViews_{device_};
+    bool pagePressed_ = false;  // the mouse or finger went down on a web page
     int sceneLoadedId_ = 0;
     std::set<int> heldKeys_;  // scancodes of the tilt keys held down
     bool closed_ = false;

@@ -16,7 +16,8 @@ engine::Platform HeadlessPlatform::services() {
                               .mixer = &mixer_,
                               .clipboard = &device_,
                               .urlOpener = &device_,
-                              .deviceBridge = &bridge_};
+                              .deviceBridge = &bridge_,
+                              .webViews = &webViews_};
     sdks_.fill(platform);
     return platform;
 }

@@ -6,13 +6,15 @@
 //   platform.clock().frames(rt, 60);
 //
 // The platform must outlive the runtime (declare it first). The device bridge answers from the
-// device's locale, as the desktop build's does; the ad and analytics SDKs are the simulated ones
-// on the virtual clock the fixed clock moves on, with a simulated user who closes full-screen ads.
+// device's locale, as the desktop build's does; web views fetch their pages for real; the ad and
+// analytics SDKs are the simulated ones on the virtual clock the fixed clock moves on, with a
+// simulated user who closes full-screen ads.
 
 #include <string>
 
 #include "engine/core/platform.hpp"
 #include "platform/headless/fixed_clock.hpp"
+#include "platform/headless/headless_web_views.hpp"
 #include "platform/headless/memory_device.hpp"
 #include "platform/headless/recording_mixer.hpp"
 #include "platform/sdk/locale_device_bridge.hpp"
@@ -38,6 +40,7 @@ class HeadlessPlatform {
     RecordingMixer& mixer() { return mixer_; }
     sdk::SimulatedSdks& sdks() { return sdks_; }
     FixedClock& clock() { return clock_; }
+    HeadlessWebViews& webViews() { return webViews_; }
     engine::Platform services();
 
   private:
@@ -46,6 +49,7 @@ class HeadlessPlatform {
     sdk::LocaleDeviceBridge bridge_{device_};
     sdk::SimulatedSdks sdks_;
     FixedClock clock_{sdks_.clock()};
+    HeadlessWebViews webViews_;
 };
 
 }  // namespace headless

@@ -9,6 +9,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/overlay/joystick.hpp"
+#include "engine/overlay/overlay_group.hpp"
 #include "engine/overlay/widgets.hpp"
 
 namespace headless {
@@ -92,6 +93,8 @@ ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>
         } else if ((cmd == "click" || cmd == "dump") && w.size() == 2) {
             step.kind = cmd == "click" ? ScriptStep::Click : ScriptStep::Dump;
             step.name = std::string(w[1]);
+        } else if (cmd == "dump" && w.size() == 1) {
+            step.kind = ScriptStep::Dump;  // the whole scene
         } else if (cmd == "log") {
             step.kind = ScriptStep::Log;
             std::string_view rest = line.substr(line.find("log") + 3);
@@ -172,7 +175,8 @@ void ScriptPlayer::apply(const ScriptStep& s, engine::Runtime& rt) {
             clickNamed(rt, s.name);
             break;
         case ScriptStep::Dump:
-            for (const std::string& line : dumpObject(rt, s.name)) engine::Log::info(line);
+            for (const std::string& line : s.name.empty() ? dumpScene(rt) : dumpObject(rt, s.name))
+                engine::Log::info(line);
             break;
         case ScriptStep::Log:
             engine::Log::info(s.name);
@@ -194,7 +198,7 @@ bool clickNamed(engine::Runtime& rt, std::string_view name) {
         engine::Log::warning("click: no active button named \"" + std::string(name) + "\"");
         return false;
     }
-    if (!b->interactable) {
+    if (!b->interactable || !b->enabled()) {
         engine::Log::info("click: \"" + std::string(name) + "\" is not interactable");
         return false;
     }
@@ -202,28 +206,40 @@ bool clickNamed(engine::Runtime& rt, std::string_view name) {
     return true;
 }
 
-std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name) {
-    std::vector<std::string> lines;
-    engine::GameObject* root = rt.world().find(name);
-    if (!root) {
-        lines.push_back("dump: no active object named \"" + std::string(name) + "\"");
-        return lines;
-    }
+namespace {
+
+// The lines of `root`'s subtree, appended to `lines`.
+void dumpTree(engine::GameObject& root, std::vector<std::string>& lines) {
+    // What the window would draw, in words: a faded group, a see-through colour, a hidden text
+    // and a switched-off button are told, full opacity and the rest pose are not.
     auto describe = [](engine::GameObject& o, int depth) {
         std::ostringstream s;
+        s.setf(std::ios::fixed);
+        s.precision(2);
         s << std::string(std::size_t(depth) * 2, ' ') << o.name()
           << (o.activeSelf() ? "" : " [inactive]");
         if (!o.tag().empty()) s << " tag=" << o.tag();
-        if (auto* t = o.getComponent<engine::Text>()) s << " text=\"" << t->text << "\"";
+        if (auto* g = o.getComponent<engine::OverlayGroup>(); g && g->alpha < 1)
+            s << " alpha=" << g->alpha;
+        if (auto* t = o.getComponent<engine::Text>()) {
+            s << " text=\"" << t->text << "\"";
+            if (t->color.a < 1) s << " (alpha " << t->color.a << ")";
+            if (!t->enabled()) s << " (hidden)";
+        }
         if (auto* b = o.getComponent<engine::Button>())
-            s << " button(" << (b->interactable ? "interactable" : "not interactable") << ", "
-              << b->clickActionCount() << " actions)";
-        if (auto* i = o.getComponent<engine::Image>())
-            s << " image(" << (i->picture.empty() ? "colour" : i->picture)
-              << (i->enabled() ? "" : ", disabled") << ")";
+            s << " button("
+              << (!b->enabled()     ? "disabled"
+                  : b->interactable ? "interactable"
+                                    : "not interactable")
+              << ", " << b->clickActionCount() << " actions)";
+        if (auto* i = o.getComponent<engine::Image>()) {
+            s << " image(" << (i->picture.empty() ? "colour" : i->picture);
+            if (i->color.a < 1) s << ", alpha " << i->color.a;
+            s << (i->enabled() ? "" : ", disabled") << ")";
+        }
         return s.str();
     };
-    std::vector<std::pair<engine::GameObject*, int>> stack{{root, 0}};
+    std::vector<std::pair<engine::GameObject*, int>> stack{{&root, 0}};
     while (!stack.empty()) {
         auto [o, depth] = stack.back();
         stack.pop_back();
@@ -231,6 +247,24 @@ std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name) 
         for (std::size_t k = o->childCount(); k-- > 0;)
             if (engine::GameObject* c = o->child(k)) stack.push_back({c, depth + 1});
     }
+}
+
+}  // namespace
+
+std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name) {
+    std::vector<std::string> lines;
+    engine::GameObject* root = rt.world().find(name);
+    if (!root)
+        lines.push_back("dump: no active object named \"" + std::string(name) + "\"");
+    else
+        dumpTree(*root, lines);
+    return lines;
+}
+
+std::vector<std::string> dumpScene(engine::Runtime& rt) {
+    std::vector<std::string> lines;
+    for (engine::GameObject* root : rt.world().roots())
+        if (!root->destroyed()) dumpTree(*root, lines);
     return lines;
 }
 

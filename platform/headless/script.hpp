@@ -10,7 +10,9 @@
 //   joystick 0 1         on-screen joystick deflection (h v); "joystick release" lets go
 //   back                 the back key
 //   click btnPlay        clicks the active button with that object name
-//   dump CanvasNiveles   logs the object's subtree: names, active flags, texts, button state
+//   dump CanvasNiveles   logs the object's subtree: names, active flags, texts, button state,
+//                        and what is faded, see-through, hidden or switched off
+//   dump                 the same for every root object of the scene, the surviving ones too
 //   log some text        writes a line to the log (marks in a replay)
 //
 // The program may add commands of its own (ScriptCommand): the game's adds "ad ..." and
@@ -83,8 +85,11 @@ class ScriptPlayer {
     double waitUntil_ = -1;
 };
 
-// The subtree of `name` as text lines (what "dump" logs).
+// The subtree of `name` as text lines (what "dump NAME" logs).
 std::vector<std::string> dumpObject(engine::Runtime& rt, std::string_view name);
+// Every root object's subtree, in creation order (what "dump" logs): wherever a dialog or a popup
+// was placed, it is in there.
+std::vector<std::string> dumpScene(engine::Runtime& rt);
 // Clicks the active button of that name; false (logged) when there is none.
 bool clickNamed(engine::Runtime& rt, std::string_view name);
 

@@ -111,6 +111,41 @@ TEST_F(EventsTest, TheReportCountsImpressionsAndClicksPerCampaign) {
     EXPECT_NE(text.find("3       1\n", totalAt), std::string::npos) << text;
 }
 
+TEST_F(EventsTest, TheReportCountsPerCampaignResourceAndPlacement) {
+    startServer();
+    const std::string banner = "&id_campanya=crest-torre-bloques&id_recurso=tb-banner";
+    send("evento=impresion" + banner + "&id_ubicacion=B-1");
+    send("evento=impresion" + banner + "&id_ubicacion=B-1");
+    send("evento=click" + banner + "&id_ubicacion=B-1");
+    send("evento=impresion" + banner + "&id_ubicacion=B-2");
+    send("evento=impresion&id_campanya=crest-torre-bloques&id_recurso=tb-inter&id_ubicacion=I-1");
+    auto db = openDatabase();
+    ASSERT_TRUE(db);
+    std::vector<adserver::ResourceTally> rows;
+    {
+        auto guard = db->lock();
+        auto tally = adserver::tallyByResource(*db);
+        ASSERT_TRUE(tally.ok()) << tally.error();
+        rows = std::move(tally.value());
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    auto row = [](const adserver::ResourceTally& r) {
+        return r.recurso + " " + r.ubicacion + " " + std::to_string(r.impresiones) + " " +
+               std::to_string(r.clicks);
+    };
+    EXPECT_EQ(row(rows[0]), "tb-banner B-1 2 1");
+    EXPECT_EQ(row(rows[1]), "tb-banner B-2 1 0");
+    EXPECT_EQ(row(rows[2]), "tb-inter I-1 1 0");
+    const std::string text = server->report();
+    const auto table = text.find("\ncampaign ", 1);
+    ASSERT_NE(table, std::string::npos) << text;
+    EXPECT_NE(text.find("resource", table), std::string::npos) << text;
+    const auto line = text.find("\ncrest-torre-bloques  tb-banner  B-1", table);
+    ASSERT_NE(line, std::string::npos) << text;
+    EXPECT_TRUE(text.substr(line, text.find('\n', line + 1) - line).ends_with(" 2       1"))
+        << text;
+}
+
 TEST_F(EventsTest, RefusesEventsItCannotAttribute) {
     startServer();
     const std::string ok = "&id_campanya=c&id_recurso=r";
@@ -162,7 +197,10 @@ TEST_F(EventsTest, TheReportLinesUpByTerminalColumnsAndNeutralisesWhatWouldTakeI
     std::vector<std::string> lines;
     for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
         lines.push_back(text.substr(at, nl - at));
-    ASSERT_EQ(lines.size(), 8u) << text;  // the head, six campaigns, the total
+    // The campaign table: the head, six campaigns, the total; then the table per resource.
+    ASSERT_GE(lines.size(), 8u) << text;
+    EXPECT_TRUE(lines[7].starts_with("total ")) << text;
+    lines.resize(8);
     // The numbers are right-aligned at the end of each line: equal widths mean aligned columns.
     const std::size_t width = adserver::terminalColumns(lines[0]);
     for (const std::string& line : lines) EXPECT_EQ(adserver::terminalColumns(line), width) << line;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/log.hpp"
+#include "game/flow/build_settings.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace desktop {
@@ -82,6 +83,31 @@ TEST(DesktopDevice, DoesWhatTheGameAsksForEvenWithoutAWindow) {
     EXPECT_EQ(device.text(), "código 42");
     device.setSleepTimeout(engine::Device::kNeverSleep);
     EXPECT_EQ(device.sleepTimeout(), engine::Device::kNeverSleep);
+}
+
+// A desktop has no store app: a store address opens the store's web page for the same app, the
+// page the game's share link names; every other address is opened as it is.
+TEST(DesktopDevice, OpensAStoreAddressAsTheStoresWebPage) {
+    struct Case {
+        const char *asked, *opened;
+    } cases[] = {
+        {"market://details?id=org.crestpicks.laberinto3d",
+         "https://play.google.com/store/apps/details?id=org.crestpicks.laberinto3d"},
+        {"MARKET://Details?id=Org.Example&hl=es",
+         "https://play.google.com/store/apps/details?id=Org.Example&hl=es"},
+        {"market://search?q=maze", "market://search?q=maze"},
+        {"https://example.com/market://details?id=x", "https://example.com/market://details?id=x"},
+        {"market://details", "market://details"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(desktopAddress(c.asked), c.opened) << c.asked;
+    EXPECT_EQ(kStoreWebSite, game::build::kStoreWebHost);
+
+    testing_support::LogCapture::start();
+    DesktopDevice device({"es_ES", false});
+    device.open(std::string("market://details?id=") + game::build::kStorePackageId);
+    EXPECT_TRUE(testing_support::LogCapture::contains(
+        "device: would open https://play.google.com/store/apps/details?id=" +
+        std::string(game::build::kStorePackageId)));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/desktop/render/bitmap.hpp"
+#include "tools/artgen/ad_pictures.hpp"
 #include "tools/artgen/pictures.hpp"
 #include "tools/soundgen/synth.hpp"
 
@@ -35,6 +36,35 @@ TEST(GeneratedAssets, EveryPictureIsWhatArtgenDraws) {
     }
 }
 
+TEST(GeneratedAssets, EveryAdPagePictureIsWhatArtgenDraws) {
+    for (const std::string& name : artgen::adPictureNames()) {
+        std::string error;
+        auto file = desktop::readBitmap(kAssets / name, error);
+        ASSERT_TRUE(file) << name << ": " << error;
+        artgen::Canvas drawn = artgen::drawAdPicture(name);
+        ASSERT_EQ(file->width, drawn.width()) << name;
+        ASSERT_EQ(file->height, drawn.height()) << name;
+        std::vector<std::uint8_t> pixels = drawn.rgba();
+        // A JPEG keeps the picture within its losses; a PNG keeps every pixel.
+        const bool jpeg = name.ends_with(".jpg");
+        double total = 0;
+        int worst = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if (jpeg && i % 4 == 3) continue;
+            int d = std::abs(int(pixels[i]) - int(file->pixels[i]));
+            // JPEG has no alpha: compare what shows over black.
+            if (jpeg)
+                d = std::abs(int(pixels[i]) * pixels[i - i % 4 + 3] / 255 - int(file->pixels[i]));
+            worst = std::max(worst, d);
+            total += d;
+        }
+        if (jpeg)
+            EXPECT_LT(total / double(pixels.size()), 3.0) << name << ": run maze-artgen --ads";
+        else
+            EXPECT_LE(worst, 1) << name << " differs from its generator: run maze-artgen --ads";
+    }
+}
+
 TEST(GeneratedAssets, EveryClipIsWhatSoundgenMakes) {
     for (const std::string& name : soundgen::clipNames()) {
         std::ifstream in(kAssets / "sounds" / (name + ".wav"), std::ios::binary);
@@ -56,8 +86,9 @@ TEST(GeneratedAssets, EveryClipIsWhatSoundgenMakes) {
 
 TEST(GeneratedAssets, TheGameFindsWhatItNames) {
     const auto& pictures = artgen::pictureNames();
-    for (const char* needed : {"joystick_on", "joystick_off", "phone_on", "phone_off", "lock",
-                               "win", "joystick_base", "joystick_knob", "app_icon"})
+    for (const char* needed :
+         {"joystick_on", "joystick_off", "phone_on", "phone_off", "lock", "win", "joystick_base",
+          "joystick_knob", "app_icon", "badge_new", "badge_nuevo", "map_button"})
         EXPECT_NE(std::find(pictures.begin(), pictures.end(), needed), pictures.end()) << needed;
 
     std::vector<std::vector<float>> knocks;

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/joystick.hpp"
+#include "engine/overlay/overlay_group.hpp"
 #include "platform/desktop/render/font.hpp"
 #include "platform/desktop/render/glyph_atlas.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -181,6 +182,39 @@ TEST_F(OverlayGeometryTest, JoystickKnobFollowsTheDeflection) {
     EXPECT_FLOAT_EQ(q[3].center.x, 200);
     EXPECT_FLOAT_EQ(q[3].center.y, 300 - travel);  // pushed up the screen
     EXPECT_FLOAT_EQ(q[3].size.x, 80);
+}
+
+// A group fades its whole subtree: its alpha multiplies every colour's own, nested groups
+// multiply again, and a group at 0 leaves its subtree out entirely.
+TEST_F(OverlayGeometryTest, GroupsFadeEverythingUnderThem) {
+    engine::GameObject* c = ov::canvas(w, {.name = "Canvas"});
+    engine::GameObject* window = ov::image({.parent = c,
+                                            .name = "Window",
+                                            .center = {270, 480},
+                                            .size = {400, 300},
+                                            .color = {1, 1, 1, 0.8f},
+                                            .picture = "panel"});
+    window->addComponent<engine::OverlayGroup>()->alpha = 0.5f;
+    engine::GameObject* inner = ov::text({.parent = window,
+                                          .name = "Title",
+                                          .size = {300, 60},
+                                          .text = "Hola",
+                                          .fontSize = 30,
+                                          .color = {1, 1, 1, 0.5f}});
+    inner->addComponent<engine::OverlayGroup>()->alpha = 0.5f;
+    engine::GameObject* gone =
+        ov::image({.parent = c, .name = "Gone", .size = {10, 10}, .picture = "gone"});
+    gone->addComponent<engine::OverlayGroup>()->alpha = 0;
+    ov::image({.parent = gone, .name = "UnderGone", .size = {5, 5}, .picture = "under"});
+    build();
+
+    EXPECT_EQ(pictures.asked, std::vector<std::string>{"panel"});
+    std::vector<Quad> panel = quads(UiMode::Picture);
+    ASSERT_EQ(panel.size(), 1u);
+    EXPECT_FLOAT_EQ(panel[0].color.a, 0.8f * 0.5f);
+    std::vector<Quad> letters = quads(UiMode::Text);
+    ASSERT_FALSE(letters.empty());
+    for (const Quad& q : letters) EXPECT_FLOAT_EQ(q.color.a, 0.5f * 0.5f * 0.5f);
 }
 
 }  // namespace

@@ -165,4 +165,37 @@ TEST_F(WorldTest, AFailingCallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "good.update"), trace.end());
 }
 
+// A component starts once, in the first frame it is enabled on an active object: an inactive
+// template's components never start (nor wait in the frame's start pass), a copy's start when the
+// copy is shown, and one disabled before its start starts when it is enabled again.
+TEST_F(WorldTest, AComponentStartsOnceInTheFirstFrameItIsEnabled) {
+    auto& w = rt.world();
+    engine::GameObject* templ = w.createObject("template");
+    templ->setActive(false);
+    traced(templ, "t");
+    engine::GameObject* later = w.createObject("later");
+    Traced* off = traced(later, "off");
+    off->setEnabled(false);
+    trace.clear();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(trace, std::vector<std::string>{});
+
+    engine::GameObject* copy = w.clone(*templ);
+    copy->setActive(true);
+    off->setEnabled(true);
+    off->setEnabled(false);  // before its start: it waits for the next enable
+    trace.clear();
+    frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"t.start", "t.update"}));
+    off->setEnabled(true);
+    copy->setActive(false);
+    copy->setActive(true);
+    trace.clear();
+    frame();
+    frame();
+    // The copy started already: shown again it does not start again.
+    EXPECT_EQ(trace, (std::vector<std::string>{"off.start", "off.update", "t.update", "off.update",
+                                               "t.update"}));
+}
+
 }  // namespace

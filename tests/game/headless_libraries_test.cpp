@@ -32,11 +32,20 @@ bool windowLibrary(const std::string& name) {
     return name.find("_dri.so") != std::string::npos;
 }
 
-// What only requests and the embedded ad server use.
-bool networkLibrary(const std::string& name) {
-    for (const char* prefix : {"libcurl", "libcpp-httplib", "libssl", "libsqlite3", "libnghttp2"})
+// What requests and the embedded ad server load when first used: libcurl, the server's module
+// and its HTTP library, which no binary of the game links.
+bool lazyNetworkLibrary(const std::string& name) {
+    for (const char* prefix : {"libcurl", "libcpp-httplib"})
         if (name.rfind(prefix, 0) == 0) return true;
     return name == "maze3d-adserver.so";
+}
+
+// What those bring along. The window's web view links some of them itself (its page engine
+// keeps its own HTTP/2 and database libraries), so only a headless run must map none.
+bool networkLibrary(const std::string& name) {
+    for (const char* prefix : {"libssl", "libsqlite3", "libnghttp2"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return lazyNetworkLibrary(name);
 }
 
 // A binary of the game running a level headless, until it is stopped.
@@ -120,7 +129,7 @@ class HeadlessGame {
 
 // maze3d playing a level headless maps none of the window's libraries, and without ads none of
 // the network's; maze3d-window, which links the window's, shows that the check sees them when
-// they are there.
+// they are there, and loads neither libcurl nor the server's module without ads.
 TEST(HeadlessLibraries, AHeadlessRunMapsNoWindowLibrary) {
     struct Case {
         const char* binary;
@@ -140,7 +149,8 @@ TEST(HeadlessLibraries, AHeadlessRunMapsNoWindowLibrary) {
         std::string window, network;
         for (const std::string& name : libraries) {
             if (windowLibrary(name)) window += " " + name;
-            if (networkLibrary(name)) network += " " + name;
+            if (c.windowLibraries ? lazyNetworkLibrary(name) : networkLibrary(name))
+                network += " " + name;
         }
         EXPECT_EQ(!window.empty(), c.windowLibraries) << c.binary << " maps:" << window;
         EXPECT_EQ(network, "") << c.binary << " maps without ads:" << network;

@@ -29,7 +29,12 @@ void GameHarness::create() {
         platform_->services(),
         engine::RuntimeOptions{dataFolder_ ? dataFolder_->path() : std::filesystem::path(),
                                assetsDir()});
-    game::registerScenes(*runtime_, {.adServer = options_.adServer});
+    // The player's preferences beside the data, never the machine's own.
+    game::registerScenes(
+        *runtime_,
+        {.adServer = options_.adServer,
+         .preferencesFile = dataFolder_ ? dataFolder_->path() / "config" / "preferences.txt"
+                                        : std::filesystem::path()});
 }
 
 void GameHarness::boot() {

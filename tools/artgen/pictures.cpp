@@ -1,5 +1,7 @@
 #include "tools/artgen/pictures.hpp"
 
+#include "tools/artgen/letters.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -301,6 +303,19 @@ Canvas appIcon() {
     return c;
 }
 
+// The close button of full-screen pages: a white disc with a dark cross.
+Canvas closeButton() {
+    Canvas c(128, 128);
+    const P m{64, 64};
+    c.fill([=](P p) { return sdf::circle(p, m + P{0, 3}, 58); }, kShadow, 6);
+    c.fill([=](P p) { return sdf::circle(p, m, 58); },
+           linear({0, 6}, {1, 1, 1, 1}, {0, 122}, {0.88f, 0.9f, 0.94f, 1}));
+    const Rgba ink{0.12f, 0.13f, 0.18f, 1};
+    c.fill([=](P p) { return sdf::segment(p, m + P{-22, -22}, m + P{22, 22}, 6); }, ink);
+    c.fill([=](P p) { return sdf::segment(p, m + P{-22, 22}, m + P{22, -22}, 6); }, ink);
+    return c;
+}
+
 Canvas modeButton(bool joystick, bool on) {
     Canvas c(256, 256);
     tile(c, on);
@@ -309,6 +324,57 @@ Canvas modeButton(bool joystick, bool on) {
         joystickGlyph(c, ink, on ? kOnBottom : kOffBottom);
     else
         phoneGlyph(c, ink);
+    return c;
+}
+
+// The map button: a folded map on an orange tile, a route across it to a pin.
+Canvas mapButton() {
+    Canvas c(256, 256);
+    tile(c, true);
+    const float s = 256;
+    auto at = [s](float x, float y) { return P{x * s, y * s}; };
+    const std::vector<std::vector<P>> panels = {
+        {at(0.22f, 0.31f), at(0.4f, 0.25f), at(0.4f, 0.71f), at(0.22f, 0.77f)},
+        {at(0.4f, 0.25f), at(0.6f, 0.31f), at(0.6f, 0.77f), at(0.4f, 0.71f)},
+        {at(0.6f, 0.31f), at(0.78f, 0.25f), at(0.78f, 0.71f), at(0.6f, 0.77f)}};
+    for (const auto& panel : panels) {
+        std::vector<P> shadow;
+        for (P q : panel) shadow.push_back(q + P{0, s * 0.015f});
+        c.fill([shadow](P p) { return sdf::polygon(p, shadow); }, withAlpha(kShadow, 0.3f), 3);
+    }
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const Rgba paper = i == 1 ? Rgba{0.86f, 0.9f, 0.95f, 1} : kWhite;
+        c.fill([poly = panels[i]](P p) { return sdf::polygon(p, poly); }, paper);
+    }
+    const P route[] = {at(0.27f, 0.66f), at(0.36f, 0.54f), at(0.47f, 0.6f), at(0.56f, 0.45f),
+                       at(0.68f, 0.42f)};
+    for (std::size_t i = 1; i < std::size(route); ++i)
+        c.fill(
+            [a = route[i - 1], b = route[i], s](P p) { return sdf::segment(p, a, b, s * 0.018f); },
+            kOnBottom);
+    const P pin = at(0.69f, 0.36f);
+    c.fill([=](P p) { return sdf::circle(p, pin, s * 0.055f); }, {0.86f, 0.16f, 0.2f, 1});
+    c.fill([=](P p) { return sdf::circle(p, pin, s * 0.022f); }, kWhite);
+    return c;
+}
+
+// A red sticker with a white word on it ("new", in the player's language), for the control that
+// offers something new.
+Canvas sticker(std::string_view word) {
+    Canvas c(160, 80);
+    const P m{80, 40};
+    const P half{74, 32};
+    c.fill([=](P p) { return sdf::box(p, m + P{0, 3}, half, 16); }, kShadow, 5);
+    c.fill([=](P p) { return sdf::box(p, m, half, 16); },
+           linear({0, m.y - half.y}, {0.95f, 0.26f, 0.24f, 1}, {0, m.y + half.y},
+                  {0.74f, 0.1f, 0.14f, 1}));
+    c.fill(
+        [=](P p) {
+            return std::abs(sdf::box(p, m, half - P{3, 3}, 13)) - 1.2f;
+        },
+        withAlpha(kWhite, 0.55f));
+    const float height = word.size() > 3 ? 30 : 34;
+    c.fill([=](P p) { return wordDistance(p, word, m, height, 7); }, kWhite);
     return c;
 }
 
@@ -328,6 +394,10 @@ const std::vector<std::string>& pictureNames() {
         "splash_background",
         "levels_background",
         "app_icon",
+        "badge_new",
+        "badge_nuevo",
+        "map_button",
+        "close",
     };
     return names;
 }
@@ -345,6 +415,10 @@ Canvas drawPicture(const std::string& name) {
     if (name == "splash_background") return background(20231, 60);
     if (name == "levels_background") return background(777, 48);
     if (name == "app_icon") return appIcon();
+    if (name == "badge_new") return sticker("NEW!");
+    if (name == "badge_nuevo") return sticker("NUEVO");
+    if (name == "map_button") return mapButton();
+    if (name == "close") return closeButton();
     return Canvas(1, 1);
 }
 

@@ -6,8 +6,10 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/overlay/joystick.hpp"
+#include "engine/overlay/overlay_group.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/web/web_view_host.hpp"
 #include "platform/desktop/render/font.hpp"
 #include "platform/desktop/render/glyph_atlas.hpp"
 #include "platform/desktop/render/text_layout.hpp"
@@ -36,7 +38,7 @@ bool hasCanvasAncestor(const engine::GameObject& o) {
 }  // namespace
 
 void OverlayGeometry::build(const engine::World& world, PictureSource& pictures,
-                            const OverlayFonts& fonts) {
+                            const OverlayFonts& fonts, const std::vector<OverlayPage>& pages) {
     pictures_ = &pictures;
     fonts_ = fonts;
     vertices_.clear();
@@ -48,16 +50,33 @@ void OverlayGeometry::build(const engine::World& world, PictureSource& pictures,
         if (c->isActiveAndEnabled() && !hasCanvasAncestor(c->gameObject())) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
-    for (engine::Canvas* c : canvases) visit(c->gameObject(), {});
+    bool pagesDrawn = false;
+    auto drawPages = [&] {
+        pagesDrawn = true;
+        for (const OverlayPage& page : pages)
+            addQuad(page.topLeft, page.size, {0, 0}, {1, 1}, {1, 1, 1, 1}, UiMode::Picture, -1,
+                    page.texture);
+    };
+    for (engine::Canvas* c : canvases) {
+        if (!pagesDrawn && c->sortOrder >= engine::kWebViewCanvasOrder) drawPages();
+        visit(c->gameObject(), {});
+    }
+    if (!pagesDrawn) drawPages();
 }
 
 void OverlayGeometry::visit(const engine::GameObject& o, Inherited in) {
     if (!o.activeSelf()) return;
+    if (auto* group = o.getComponent<engine::OverlayGroup>(); group && group->enabled()) {
+        in.alpha *= group->alpha;
+        if (in.alpha <= 0) return;  // nothing under a faded-out group shows
+    }
     auto* rect = o.getComponent<engine::OverlayRect>();
     auto* image = o.getComponent<engine::Image>();
     auto* button = o.getComponent<engine::Button>();
     auto* joystick = o.getComponent<engine::Joystick>();
     if (image && !image->enabled()) image = nullptr;  // a switched-off Image hides its picture
+    // A switched-off button keeps its shape, without the shadow and the state colours.
+    const bool buttonShape = button != nullptr;
     if (button && !button->enabled()) button = nullptr;
     if (joystick && !joystick->enabled()) joystick = nullptr;
 
@@ -92,9 +111,9 @@ void OverlayGeometry::visit(const engine::GameObject& o, Inherited in) {
         if (color.a > 0) {
             if (!image->picture.empty()) {
                 addPicture(center, size, image->picture, color);
-            } else if (button) {
+            } else if (buttonShape) {
                 float radius = std::min(18.0f, 0.22f * std::min(size.x, size.y));
-                if (!pressed && !disabled)
+                if (button && !pressed && !disabled)
                     addRounded({center.x, center.y + 4}, {size.x + 2, size.y + 2},
                                {0, 0, 0, 0.28f * color.a}, radius + 1, 3);
                 addRounded(center, size, color, radius, 0);

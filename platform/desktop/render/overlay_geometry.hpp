@@ -1,14 +1,18 @@
 #pragma once
 // The overlay as quads, worked out on the CPU from the world: every active Canvas tree (lower
-// sortOrder first, each in pre-order, inactive subtrees and disabled components skipped), with
+// sortOrder first, each in pre-order, inactive subtrees and disabled components skipped; an
+// OverlayGroup's alpha multiplies everything under it, and a group at alpha 0 is skipped), with
 //  - Image: its picture tinted by its colour, or a plain colour rectangle;
 //  - Button: its Image tinted by the state colour (normal, pressed, disabled); colour buttons
 //    get rounded corners and a soft drop shadow, a pressed button sits 2 px lower without it,
-//    and a disabled one fades its labels too;
+//    and a disabled one fades its labels too; a switched-off one (its Button component
+//    disabled) keeps the corners and shows its Image's own colour;
 //  - Text: distance-field glyphs laid out by layoutText;
 //  - Joystick: the base (its Image, else the "joystick_base" picture) and the knob at the
 //    current deflection: the object's children move with the knob, and when it has none the
 //    "joystick_knob" picture is drawn.
+// Web pages (their textures) are drawn over the canvases of a lower sort order than
+// engine::kWebViewCanvasOrder and under the rest, in the order given.
 // Quads that can share a texture share a batch; a batch ends only where a large picture with
 // a texture of its own begins or ends.
 
@@ -19,6 +23,7 @@
 #include "engine/core/math.hpp"
 #include "engine/render/render.hpp"
 #include "platform/desktop/render/picture_library.hpp"
+#include "platform/desktop/render/web_view_layer.hpp"
 
 namespace engine {
 class GameObject;
@@ -59,7 +64,8 @@ class OverlayGeometry {
     static constexpr float kKnobTravel = 0.62f;       // of the joystick's radius at full push
     static constexpr float kDefaultKnobSize = 0.43f;  // of the joystick's size
 
-    void build(const engine::World& world, PictureSource& pictures, const OverlayFonts& fonts);
+    void build(const engine::World& world, PictureSource& pictures, const OverlayFonts& fonts,
+               const std::vector<OverlayPage>& pages = {});
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }

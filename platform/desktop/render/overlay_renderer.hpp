@@ -31,7 +31,8 @@ class OverlayRenderer {
     OverlayRenderer& operator=(const OverlayRenderer&) = delete;
 
     bool init();
-    void draw(const engine::World& world, const OverlayViewport& viewport, FrameStats& stats);
+    void draw(const engine::World& world, const OverlayViewport& viewport, FrameStats& stats,
+              const std::vector<OverlayPage>& pages = {});
 
   private:
     // The overlay program compiled for one kind of quad.

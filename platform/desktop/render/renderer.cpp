@@ -46,7 +46,8 @@ bool Renderer::init(AntialiasingChoice antialiasing) {
 }
 
 const FrameStats& Renderer::draw(const engine::World& world, const SceneGeometry::Clock& clock,
-                                 const OverlayViewport& viewport) {
+                                 const OverlayViewport& viewport,
+                                 const std::vector<PageImage>& pages) {
     stats_ = FrameStats{};
     int w = int(viewport.drawable.x), h = int(viewport.drawable.y);
     if (w <= 0 || h <= 0) return stats_;
@@ -66,7 +67,7 @@ const FrameStats& Renderer::draw(const engine::World& world, const SceneGeometry
     }
 
     sceneRenderer_.draw(scene_, float(clock.time), stats_);
-    overlay_.draw(world, viewport, stats_);
+    overlay_.draw(world, viewport, stats_, webViews_.update(pages));
     if (multisampled) resolveMultisampled(w, h);
     stats_.staticRebuilds = scene_.staticRebuilds();
     return stats_;

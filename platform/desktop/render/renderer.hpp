@@ -22,6 +22,7 @@
 #include "platform/desktop/render/overlay_renderer.hpp"
 #include "platform/desktop/render/scene_geometry.hpp"
 #include "platform/desktop/render/scene_renderer.hpp"
+#include "platform/desktop/render/web_view_layer.hpp"
 
 namespace engine {
 class World;
@@ -61,8 +62,10 @@ class Renderer {
 
     // One frame into the target last bound (the window, or the offscreen target), which is
     // viewport.drawable pixels large; through the multisampled target when multisampling.
+    // `pages` are the web views' pages, drawn with the overlay.
     const FrameStats& draw(const engine::World& world, const SceneGeometry::Clock& clock,
-                           const OverlayViewport& viewport);
+                           const OverlayViewport& viewport,
+                           const std::vector<PageImage>& pages = {});
     // Clears the bound framebuffer only (one clear, no draw calls).
     void clear(const engine::Color& color, int width, int height);
 
@@ -87,6 +90,7 @@ class Renderer {
     SceneGeometry scene_;
     SceneRenderer sceneRenderer_;
     OverlayRenderer overlay_;
+    WebViewLayer webViews_;
     FrameStats stats_;
     unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int offscreenWidth_ = 0, offscreenHeight_ = 0;

@@ -16,6 +16,7 @@
 #include "game/flow/splash_controller.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/level_menu.hpp"
+#include "privacy/in_gdpr_popup.hpp"
 #include "tests/desktop/screenshot/game_screens_fixture.hpp"
 
 namespace desktop_test {
@@ -152,6 +153,17 @@ TEST_F(Layout, ALevelFitsEveryWindowWhileItIsPlayed) {
     ASSERT_TRUE(reach(game::scenes::Game));
     frames(60);
     checkEverySize("level", "CanvasGame", false);
+}
+
+// The consent popup over the main menu, in Spanish (its longest texts): every text, link and
+// answer inside the window and clear of the banner's strip, none over another.
+TEST_F(Layout, TheConsentPopupFitsEveryWindow) {
+    ASSERT_TRUE(reach(game::scenes::Splash));
+    frames(2);
+    privacy::InGDPRPopup::inicializarPopup();  // no ad server here: prepared as the registry would
+    privacy::InGDPRPopup::esta->mostrarPopupGDPR();
+    checkEverySize("consent", "PanelGDPR", true);
+    EXPECT_EQ(shownCount_, 7u);  // the text, three links, the question and the two answers
 }
 
 }  // namespace

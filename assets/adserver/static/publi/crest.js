@@ -37,11 +37,13 @@
 
   window.addEventListener('load', function () { send('impresion'); });
 
+  // A tap reports the click and then goes where the link goes: the promoted app's store page,
+  // in a window of its own (the app hands it to the system, the ad stays).
   document.querySelectorAll('[data-crest-click]').forEach(function (el) {
     el.addEventListener('click', function (event) {
-      event.preventDefault();
       if (!el.classList.contains('pressed')) send('click');
       el.classList.add('pressed');
+      if (el.getAttribute('href') === '#') event.preventDefault();
     });
   });
 })();

@@ -1,0 +1,37 @@
+#include "game/flow/preference_switch.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/overlay/widgets.hpp"
+#include "game/flow/palette.hpp"
+#include "game/flow/player_preferences.hpp"
+
+namespace game {
+
+bool PreferenceSwitch::on() const {
+    if (!preferences) return true;
+    return channel == engine::AudioChannel::Music ? preferences->music() : preferences->sound();
+}
+
+void PreferenceSwitch::toggle() {
+    if (!preferences) {
+        engine::Log::error("PreferenceSwitch on \"" + gameObject().name() + "\": no preferences");
+        return;
+    }
+    if (channel == engine::AudioChannel::Music)
+        preferences->setMusic(!on());
+    else
+        preferences->setSound(!on());
+    preferences->apply(runtime());
+    show();
+}
+
+void PreferenceSwitch::show() {
+    if (auto* label = gameObject().getComponentInChildren<engine::Text>())
+        label->text = on() ? onLabel : offLabel;
+    if (auto* image = gameObject().getComponent<engine::Image>())
+        image->color = on() ? palette::kPrimary : palette::kSwitchOff;
+}
+
+}  // namespace game

@@ -1,0 +1,121 @@
+// The main menu's coin counter and rewarded loading in the real game: a reward is one stored
+// coin, a counter that is gone gets no more events, and the main menu's first request, made
+// before the configuration has arrived, is made again once the registry is built.
+
+#include <gtest/gtest.h>
+
+#include "ads/mediation/publi_controller.hpp"
+#include "ads/server_setting/ad_server_connection.hpp"
+#include "engine/overlay/widgets.hpp"
+#include "game/flow/stored_settings.hpp"
+#include "tests/support/harness.hpp"
+#include "ui/controlador_incentivado.hpp"
+
+namespace {
+
+using ads::PubliController;
+using testing_support::GameHarness;
+using testing_support::LogCapture;
+
+std::string textOf(GameHarness& h, const char* name) {
+    engine::GameObject* o = h.find(name);
+    auto* t = o ? o->getComponentInChildren<engine::Text>() : nullptr;
+    return t ? t->text : "<none>";
+}
+
+std::size_t indexOf(const std::vector<engine::LogEntry>& log, std::string_view text,
+                    std::size_t from = 0) {
+    for (std::size_t i = from; i < log.size(); ++i)
+        if (log[i].text.find(text) != std::string::npos) return i;
+    return log.size();
+}
+
+TEST(Coins, ARewardOnTheMainMenuIsOneStoredCoinAndNoneReachesTheCounterOnceItsSceneIsGone) {
+    GameHarness h;
+    h.boot();
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Splash));
+    h.step();
+    EXPECT_EQ(textOf(h, "txtCoins"), "Coins: 0");
+    PubliController* live = PubliController::publiController;
+    ASSERT_NE(live, nullptr);
+    live->RecompensaIncentivado("Unity");
+    EXPECT_EQ(h.setting(game::keys::Coins), 1);
+    EXPECT_FALSE(h.rt().settings().dirty());
+    EXPECT_EQ(textOf(h, "txtCoins"), "Coins: 1");
+
+    const std::size_t withCounter = live->DarRecompensaIncentivado.handlers()->size();
+    ASSERT_TRUE(h.click("btnPlay"));
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Levels));
+    EXPECT_EQ(live->DarRecompensaIncentivado.handlers()->size(), withCounter - 1);
+    live->RecompensaIncentivado("Admob");
+    EXPECT_EQ(h.setting(game::keys::Coins), 1);
+
+    // Back on the main menu a new counter reads the stored balance.
+    ASSERT_TRUE(h.click("btnBack"));
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Splash));
+    h.step();
+    EXPECT_EQ(textOf(h, "txtCoins"), "Coins: 1");
+    EXPECT_EQ(live->DarRecompensaIncentivado.handlers()->size(), withCounter);
+}
+
+TEST(RewardedFlow, TheMainMenusEarlyRequestIsMadeAgainAndItsRewardButtonPaysACoin) {
+    ads::AdServerSettingOptions setting;
+    setting.setting = "embedded";
+    ads::AdServerConnection connection(GameHarness::assetsDir(), setting);
+    GameHarness h({.adServer = connection.endpoint()});
+    h.boot();
+    // AdMob's rewarded ad loads on the repeated request: the reward button shows (the house
+    // network's, always ready, is there first).
+    ASSERT_TRUE(h.stepUntil(
+        [&] { return h.find("btnRecompensa") && h.logged("Incentivado Cargado: Admob"); }, 600));
+    std::vector<engine::LogEntry> log = LogCapture::entries();
+    std::size_t early = indexOf(log, "aaa PubliController-82: cargarIncentivado() ");
+    std::size_t refused = indexOf(log, "no adapter registry yet con la red num 1", early);
+    std::size_t applied = indexOf(log, "Datos de la app aplicados", refused);
+    std::size_t again = indexOf(log, "loading the rewarded ads asked for before it", applied);
+    std::size_t asked = indexOf(log, "aaa InAdmobController-218: cargarIncentivado(); ", again);
+    EXPECT_LT(asked, log.size());
+    EXPECT_EQ(LogCapture::count("loading the rewarded ads asked for before it"), 1u);
+    EXPECT_GE(ui::ControladorIncentivado::_Instance->getIncentivadosCargados(), 1);
+    const std::string label = textOf(h, "btnRecompensa");
+    EXPECT_EQ(label.rfind("Mostrar Incentivado Admob (+1 Coin)", 0), 0u) << label;
+    EXPECT_NE(label.find("Admob Lista! "), std::string::npos) << label;
+    EXPECT_NE(label.find("Nuestra Lista! "), std::string::npos) << label;
+
+    // The simulated player watches the video to its end: one coin, the button hidden again.
+    ASSERT_TRUE(h.click("btnRecompensa"));
+    ASSERT_TRUE(h.stepUntil([&] { return h.setting(game::keys::Coins, 0) == 1; }, 1200));
+    EXPECT_EQ(h.find("btnRecompensa"), nullptr);
+    EXPECT_EQ(textOf(h, "txtCoins"), "Coins: 1");
+
+    // A later visit of the main menu finds the registry: nothing is asked for twice.
+    ASSERT_TRUE(h.click("btnPlay"));
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Levels));
+    ASSERT_TRUE(h.click("btnBack"));
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Splash));
+    h.step(2);
+    EXPECT_EQ(LogCapture::count("loading the rewarded ads asked for before it"), 1u);
+}
+
+// The map of a level through the whole rewarded flow: the main menu's preload, AdMob's video
+// watched to its end by the simulated player, and the reward that opens the map.
+TEST(RewardedFlow, ALevelsMapButtonShowsTheCountdownOnceTheVideoHasPlayed) {
+    ads::AdServerSettingOptions setting;
+    setting.setting = "embedded";
+    ads::AdServerConnection connection(GameHarness::assetsDir(), setting);
+    GameHarness h({.adServer = connection.endpoint()});
+    h.boot();
+    ASSERT_TRUE(h.stepUntil([&] { return h.logged("Incentivado Cargado: Admob"); }, 600));
+    ASSERT_TRUE(h.click("btnPlay"));
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Levels));
+    h.step();
+    ASSERT_TRUE(h.click("btnContinue"));
+    ASSERT_TRUE(h.stepUntilScene(game::scenes::Game));
+    h.step();
+    ASSERT_TRUE(h.click("btnMapa"));
+    ASSERT_TRUE(h.stepUntil([&] { return h.find("textoTiempo") != nullptr; }, 60 * 15));
+    EXPECT_EQ(textOf(h, "textoTiempo"), "05:00");
+    EXPECT_TRUE(h.logged("aaa PubliController-88: Dar recompensa: Admob"));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "ui/incen_dialog.hpp"
+
+#include "ads/mediation/publi_controller.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/input/device.hpp"
+#include "engine/input/locale.hpp"
+#include "ui/controlador_incentivado.hpp"
+
+namespace ui {
+
+void IncenDialog::start() {
+    Dialog::start();
+    const ControladorIncentivado* tracker = ControladorIncentivado::_Instance;
+    if (!tracker)
+        engine::Log::warning("IncenDialog: no rewarded-ad tracker; the offer counts none loaded");
+    if (!tracker || tracker->incentivados_cargados <= 0) {
+        if (engine::Button* yes = buttonYes.get()) {
+            yes->setEnabled(false);
+            if (auto* image = yes->gameObject().getComponent<engine::Image>())
+                image->color = kDisabledYes;
+        }
+    }
+    const bool spanish =
+        engine::systemLanguage(runtime().device().locale()) == engine::SystemLanguage::Spanish;
+    if (engine::Text* t = textYes.get()) t->text = spanish ? "SI" : "YES";
+    if (engine::Text* t = textNo.get()) t->text = "NO";
+    if (engine::Text* t = textLater.get()) t->text = spanish ? "LUEGO" : "LATER";
+}
+
+void IncenDialog::OnYesClick() {
+    if (ads::PubliController* live = ads::PubliController::publiController)
+        live->mostrarIncentivado(0);
+    else
+        engine::Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+    Close();
+}
+
+void IncenDialog::OnNoClick() {
+    Close();
+}
+
+void IncenDialog::OnLaterClick() {
+    Close();
+}
+
+void IncenDialog::onButton(DialogButtonRole role) {
+    if (role == DialogButtonRole::Yes) OnYesClick();
+    if (role == DialogButtonRole::No) OnNoClick();
+    if (role == DialogButtonRole::Third) OnLaterClick();
+}
+
+void IncenDialog::remapReferences(const CloneMap& map) {
+    Dialog::remapReferences(map);
+    buttonYes = map(buttonYes);
+    buttonNo = map(buttonNo);
+    buttonLater = map(buttonLater);
+    textYes = map(textYes);
+    textNo = map(textNo);
+    textLater = map(textLater);
+}
+
+}  // namespace ui
