@@ -8,12 +8,13 @@ int AdScreen::showBanner(std::string network, std::string unit) {
     std::lock_guard lock(mutex_);
     int id = nextId_++;
     banners_.push_back({id, std::move(network), std::move(unit)});
+    changed();
     return id;
 }
 
 void AdScreen::hideBanner(int id) {
     std::lock_guard lock(mutex_);
-    std::erase_if(banners_, [id](const Banner& b) { return b.id == id; });
+    if (std::erase_if(banners_, [id](const Banner& b) { return b.id == id; })) changed();
 }
 
 std::vector<AdScreen::Banner> AdScreen::banners() const {
@@ -25,12 +26,13 @@ int AdScreen::open(FullScreen ad, CloseHandler onClose) {
     std::lock_guard lock(mutex_);
     ad.id = nextId_++;
     stack_.push_back({std::move(ad), std::move(onClose)});
+    changed();
     return stack_.back().ad.id;
 }
 
 void AdScreen::remove(int id) {
     std::lock_guard lock(mutex_);
-    std::erase_if(stack_, [id](const Open& o) { return o.ad.id == id; });
+    if (std::erase_if(stack_, [id](const Open& o) { return o.ad.id == id; })) changed();
 }
 
 std::optional<AdScreen::FullScreen> AdScreen::top(double now) const {
@@ -53,6 +55,7 @@ bool AdScreen::close(double now, std::optional<int> id) {
         playedToEnd = now >= it->ad.shownAt + it->ad.videoSeconds;
         handler = std::move(it->onClose);
         stack_.erase(it);
+        changed();
     }
     if (handler) handler(playedToEnd);
     return true;

@@ -5,6 +5,8 @@
 // full-screen ad a set time after it may be closed (for a rewarded video: once it has played).
 // Safe to use from any thread: SDK threads change it, the main thread draws it.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -50,6 +52,10 @@ class AdScreen {
     // simulated user.
     bool close(double now, std::optional<int> id = std::nullopt);
 
+    // Counts every change to what is on screen (a banner or full-screen ad up or down), so a
+    // view rereads the screen only when it has moved, not every frame.
+    std::uint64_t changes() const { return changes_.load(std::memory_order_acquire); }
+
     bool simulatedUser() const { return simulatedUser_; }
     // How long after a full-screen ad may be closed the simulated user closes it.
     double userCloseSeconds() const { return userCloseSeconds_; }
@@ -61,7 +67,10 @@ class AdScreen {
     };
     const bool simulatedUser_;
     const double userCloseSeconds_;
+    void changed() { changes_.fetch_add(1, std::memory_order_release); }
+
     mutable std::mutex mutex_;
+    std::atomic<std::uint64_t> changes_{0};
     int nextId_ = 1;
     std::vector<Banner> banners_;
     std::vector<Open> stack_;

@@ -42,6 +42,9 @@ AdViews* AdViews::attach(engine::Runtime& rt, AdScreen& screen, SdkClock& clock)
 }
 
 void AdViews::update() {
+    const std::uint64_t changes = screen_->changes();
+    if (changes == screenChanges_ && !videoShown_) return;
+    screenChanges_ = changes;
     std::string ids;
     for (const AdScreen::Banner& b : screen_->banners()) ids += std::to_string(b.id) + ",";
     if (ids != bannerIds_) {
@@ -55,7 +58,8 @@ void AdViews::update() {
         secondsShown_ = -1;
         rebuildFullScreen(top);
     }
-    if (top && top->videoSeconds > 0) {
+    videoShown_ = top && top->videoSeconds > 0;
+    if (videoShown_) {
         int left = int(std::ceil(top->secondsLeft));
         if (left != secondsShown_) {
             secondsShown_ = left;

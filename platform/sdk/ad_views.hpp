@@ -8,6 +8,7 @@
 // One object that survives scene loads carries it; the window draws it with the rest of the
 // overlay, and a headless run has it too (a script's "dump SdkAdViews" shows it).
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.hpp"
@@ -41,8 +42,10 @@ class AdViews : public engine::Component {
     engine::ObjectRef banners_;
     engine::ObjectRef fullScreen_;
     engine::ObjectRef countdown_;
-    std::string bannerIds_;  // the banners shown, as their ids
+    std::uint64_t screenChanges_ = 0;  // the screen's count of changes when last read
+    std::string bannerIds_;            // the banners shown, as their ids
     int fullScreenId_ = 0;
+    bool videoShown_ = false;  // the full-screen ad shown plays a video: its countdown runs
     int secondsShown_ = -1;
 };
 
