@@ -26,26 +26,23 @@ namespace {
 
 // The file names of the libraries a window needs and a headless run must not load.
 bool windowLibrary(const std::string& name) {
-    for (const char* prefix : {"libSDL2", "libGL", "libEGL", "libOpenGL", "libgbm", "libgallium",
-                               "libgtk", "libgdk", "libwebkit", "libjavascriptcore"})
+    for (const char* prefix : {"libSDL2", "libGL", "libEGL", "libOpenGL", "libgbm", "libgallium"})
         if (name.rfind(prefix, 0) == 0) return true;
     return name.find("_dri.so") != std::string::npos;
 }
 
-// What requests and the embedded ad server load when first used: libcurl, the server's module
-// and its HTTP library, which no binary of the game links.
-bool lazyNetworkLibrary(const std::string& name) {
-    for (const char* prefix : {"libcurl", "libcpp-httplib"})
+// The web view's: loaded with the first page, by either binary.
+bool webViewLibrary(const std::string& name) {
+    for (const char* prefix : {"libgtk", "libgdk", "libwebkit", "libjavascriptcore"})
         if (name.rfind(prefix, 0) == 0) return true;
-    return name == "maze3d-adserver.so";
+    return name == "maze3d-webviews.so";
 }
 
-// What those bring along. The window's web view links some of them itself (its page engine
-// keeps its own HTTP/2 and database libraries), so only a headless run must map none.
+// What only requests and the embedded ad server use.
 bool networkLibrary(const std::string& name) {
-    for (const char* prefix : {"libssl", "libsqlite3", "libnghttp2"})
+    for (const char* prefix : {"libcurl", "libcpp-httplib", "libssl", "libsqlite3", "libnghttp2"})
         if (name.rfind(prefix, 0) == 0) return true;
-    return lazyNetworkLibrary(name);
+    return name == "maze3d-adserver.so";
 }
 
 // A binary of the game running a level headless, until it is stopped.
@@ -129,7 +126,7 @@ class HeadlessGame {
 
 // maze3d playing a level headless maps none of the window's libraries, and without ads none of
 // the network's; maze3d-window, which links the window's, shows that the check sees them when
-// they are there, and loads neither libcurl nor the server's module without ads.
+// they are there. Neither maps the web view's libraries while no page is shown.
 TEST(HeadlessLibraries, AHeadlessRunMapsNoWindowLibrary) {
     struct Case {
         const char* binary;
@@ -146,13 +143,14 @@ TEST(HeadlessLibraries, AHeadlessRunMapsNoWindowLibrary) {
         ASSERT_TRUE(game.waitForLine("Cargando nivel 7")) << c.binary;
         std::set<std::string> libraries = game.mappedLibraries();
         EXPECT_FALSE(libraries.empty()) << c.binary;
-        std::string window, network;
+        std::string window, webView, network;
         for (const std::string& name : libraries) {
             if (windowLibrary(name)) window += " " + name;
-            if (c.windowLibraries ? lazyNetworkLibrary(name) : networkLibrary(name))
-                network += " " + name;
+            if (webViewLibrary(name)) webView += " " + name;
+            if (networkLibrary(name)) network += " " + name;
         }
         EXPECT_EQ(!window.empty(), c.windowLibraries) << c.binary << " maps:" << window;
+        EXPECT_EQ(webView, "") << c.binary << " maps with no page shown:" << webView;
         EXPECT_EQ(network, "") << c.binary << " maps without ads:" << network;
         EXPECT_EQ(game.stop(), 0) << c.binary;
     }
