@@ -1,8 +1,15 @@
-// Speed of drawing, in a hidden window: one frame of the largest level at 1280 x 720 against a
-// frame that only clears. Both wait for the GPU, so the pair measures the drawing itself. Needs
-// a display (under Xvfb: xvfb-run -a build/bin/maze3d-bench --benchmark_filter=Frame).
+// Speed of drawing. BM_WindowFrame is what a player gets: one turn of the window's loop (events,
+// the game's frame, drawing with the window's antialiasing, the swap; vsync off) at level 105, at
+// the window sizes the layout is made for. BM_RenderFrame draws the same frame into an offscreen
+// target of the same kind and waits for the GPU, against BM_ClearFrame, a frame that only clears:
+// the pair measures the drawing itself. Needs a display (under Xvfb:
+// xvfb-run -a -s "-screen 0 2560x1600x24" build/bin/maze3d-bench --benchmark_filter=Frame).
 
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <time.h>
 
 #include <cstdlib>
 #include <memory>
@@ -20,6 +27,14 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+
+// CPU time of the whole process so far, the driver's drawing threads included: a software
+// rasteriser's cost, which the wall time hides behind its threads.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // The window and a runtime showing a level, made once for every benchmark of the run.
 struct RenderBench {
@@ -43,7 +58,6 @@ struct RenderBench {
         desktop::DesktopOptions o;
         o.width = kWidth;
         o.height = kHeight;
-        o.hidden = true;
         o.vsync = false;
         o.audio = false;
         o.openUrls = false;
@@ -75,7 +89,50 @@ struct RenderBench {
         for (int i = 0; i < 3; ++i) platform->renderOffscreen(rt->world(), kWidth, kHeight);
         return true;
     }
+    // The window at this size, the game laid out for it (false if the display will not have it).
+    bool resize(int width, int height) {
+        SDL_SetWindowSize(platform->window(), width, height);
+        for (int i = 0; i < 10; ++i) {
+            platform->step(*rt, 1.0 / 60);
+            const desktop::OverlayViewport& v = platform->viewport();
+            if (v.window.x == float(width) && v.window.y == float(height)) return true;
+        }
+        problem = "the display would not give the window " + std::to_string(width) + "x" +
+                  std::to_string(height);
+        return false;
+    }
 };
+
+// A turn of the window's loop as the game runs it, the level on screen at W x H.
+void BM_WindowFrame(benchmark::State& state) {
+    RenderBench& b = RenderBench::get();
+    int width = int(state.range(1)), height = int(state.range(2));
+    if (!b.showLevel(int(state.range(0))) || !b.resize(width, height)) {
+        state.SkipWithError(b.problem.c_str());
+        return;
+    }
+    // The first frames at a new size make its targets and compile what the driver compiles lazily.
+    for (int i = 0; i < 3; ++i) b.platform->step(*b.rt, 1.0 / 60);
+    double cpu = processCpuMs();
+    for (auto _ : state) b.platform->step(*b.rt, 1.0 / 60);
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpu) / double(state.iterations());
+    const desktop::FrameStats& stats = b.platform->lastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["samples"] = stats.samples;
+    state.counters["smoothed_edges"] = double(stats.smoothedEdges);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+// The two sizes of the targets first, then the rest of the layout tests' sizes.
+BENCHMARK(BM_WindowFrame)
+    ->Args({105, 540, 960})
+    ->Args({105, 1280, 720})
+    ->Args({105, 360, 640})
+    ->Args({105, 409, 728})
+    ->Args({105, 960, 540})
+    ->Args({105, 1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderFrame(benchmark::State& state) {
     RenderBench& b = RenderBench::get();
@@ -85,11 +142,14 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     double t = 0;
     const desktop::FrameStats* stats = nullptr;
+    double cpu = processCpuMs();
     for (auto _ : state) {
         stats = &b.platform->renderOffscreen(b.rt->world(), kWidth, kHeight, t);
         t += 1.0 / 60;  // the goal's glow moves, as it does in play
     }
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpu) / double(state.iterations());
     state.counters["draw_calls"] = stats ? stats->drawCalls : 0;
+    state.counters["samples"] = stats ? stats->samples : 0;
     state.counters["triangles"] = stats ? double(stats->triangles) : 0;
     state.counters["static_rebuilds"] = stats ? stats->staticRebuilds : 0;
     state.counters["fps"] =

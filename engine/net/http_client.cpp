@@ -286,14 +286,24 @@ class HttpClient::Worker {
     std::vector<std::unique_ptr<HttpTransfer>> dropped_;
 };
 
-HttpClient::HttpClient(MainThreadQueue& queue) {
-    initialiseCurlOnce();
-    worker_ = std::make_unique<Worker>(queue);
-}
+HttpClient::HttpClient(MainThreadQueue& queue) : queue_(queue) {}
 
 HttpClient::~HttpClient() = default;
 
+HttpClient::Worker& HttpClient::worker() {
+    std::lock_guard lock(starting_);
+    if (!worker_) {
+        initialiseCurlOnce();
+        worker_ = std::make_unique<Worker>(queue_);
+    }
+    return *worker_;
+}
+
 bool HttpClient::waitUntilIdle(std::chrono::milliseconds limit) {
+    {
+        std::lock_guard lock(starting_);
+        if (!worker_) return true;  // nothing was ever asked
+    }
     return worker_->waitUntilIdle(limit);
 }
 
@@ -306,13 +316,13 @@ void HttpClient::get(HttpRequest request, Completion done) {
     }
     if (transfer->target.refusal) {
         // Completes like any other request: later, on the main thread.
-        post(worker_->queue(), std::move(done),
+        post(queue_, std::move(done),
              failed(HttpFailure::Refused, "refused: " + *transfer->target.refusal));
         return;
     }
     transfer->request = std::move(request);
     transfer->done = std::move(done);
-    worker_->submit(std::move(transfer));
+    worker().submit(std::move(transfer));
 }
 
 }  // namespace engine

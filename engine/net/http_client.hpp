@@ -24,6 +24,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "engine/core/main_thread_queue.hpp"
 #include "engine/net/http_request.hpp"
@@ -49,7 +50,12 @@ class HttpClient {
 
   private:
     class Worker;
-    std::unique_ptr<Worker> worker_;
+    // The worker (and libcurl with it) starts with the first request.
+    Worker& worker();
+
+    MainThreadQueue& queue_;
+    std::mutex starting_;
+    std::unique_ptr<Worker> worker_;  // guarded by starting_ until set
 };
 
 }  // namespace engine

@@ -158,13 +158,4 @@ engine::VoiceId SilentMixer::play(const std::string& clip, float volume, bool lo
     return headless::RecordingMixer::play(clip, volume, loop);
 }
 
-std::unique_ptr<engine::AudioMixer> openMixer(const std::filesystem::path& soundsDir, bool wanted) {
-    if (wanted) {
-        std::string error;
-        if (auto mixer = DesktopMixer::open(soundsDir, error)) return mixer;
-        engine::Log::warning("audio: no audio device (" + error + "); the game plays silently");
-    }
-    return std::make_unique<SilentMixer>(soundsDir);
-}
-
 }  // namespace desktop

@@ -4,8 +4,8 @@
 // channel only while it plays, so stopping or turning down a voice that has finished never
 // touches whatever plays on that channel next.
 //
-// openMixer() is how the platform gets one: without an audio device it logs one line and
-// returns a SilentMixer, which answers `playing` for each clip's real length.
+// The platform gets one through OpeningMixer (opening_mixer.hpp): without an audio device it logs
+// one line and plays on a SilentMixer, which answers `playing` for each clip's real length.
 
 #include <SDL_mixer.h>
 
@@ -59,9 +59,5 @@ class SilentMixer : public headless::RecordingMixer {
 
 // Seconds of sound in a WAV file; negative when it cannot be read.
 double wavSeconds(const std::filesystem::path& file);
-
-// A DesktopMixer when an audio device opens (and `wanted`), else a SilentMixer (logged once).
-std::unique_ptr<engine::AudioMixer> openMixer(const std::filesystem::path& soundsDir,
-                                              bool wanted = true);
 
 }  // namespace desktop

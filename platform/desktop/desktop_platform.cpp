@@ -9,7 +9,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
-#include "platform/desktop/desktop_mixer.hpp"
+#include "platform/desktop/opening_mixer.hpp"
 #include "platform/desktop/render/gl_api.hpp"
 
 namespace desktop {
@@ -17,7 +17,6 @@ namespace {
 
 struct ContextKind {
     bool es;
-    int samples;
     const char* name;
 };
 
@@ -84,6 +83,10 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
 bool DesktopPlatform::open() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
         engine::Log::warning(std::string("desktop: gamepads are not available: ") + SDL_GetError());
+    // The audio device opens while the window and its first frame are made.
+    auto mixer = std::make_unique<OpeningMixer>(options_.assetsDir / "sounds", options_.audio);
+    openingMixer_ = mixer.get();
+    mixer_ = std::move(mixer);
 
     int w = std::max(options_.width, 64), h = std::max(options_.height, 64);
     // A portrait window taller than the screen would hide its lower part: shrink it, same shape.
@@ -98,11 +101,10 @@ bool DesktopPlatform::open() {
                    (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
                    (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 
-    // Multisampling is part of the window's pixel format, so each attempt makes a new window.
-    std::vector<ContextKind> kinds;
-    if (options_.multisample > 0) kinds.push_back({false, options_.multisample, "OpenGL 3.3 core"});
-    kinds.push_back({false, 0, "OpenGL 3.3 core"});
-    kinds.push_back({true, 0, "OpenGL ES 3.0"});
+    // The window's own pixels are never multisampled: the renderer draws into a multisampled
+    // target of its own where that pays (a real GPU), and the driver is known only once a
+    // context exists. Each attempt makes a new window.
+    const ContextKind kinds[] = {{false, "OpenGL 3.3 core"}, {true, "OpenGL ES 3.0"}};
     std::string lastError;
     for (const ContextKind& kind : kinds) {
         SDL_GL_ResetAttributes();
@@ -112,8 +114,8 @@ bool DesktopPlatform::open() {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, kind.samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kind.samples);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) {
@@ -140,11 +142,9 @@ bool DesktopPlatform::open() {
     }
     const char* version = reinterpret_cast<const char*>(gl.getString(GL_VERSION));
     const char* rendererName = reinterpret_cast<const char*>(gl.getString(GL_RENDERER));
-    int samples = 0;
-    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
-    engine::Log::info(std::string("desktop: ") + (version ? version : "?") + " on " +
-                      (rendererName ? rendererName : "?") +
-                      (samples > 1 ? ", " + std::to_string(samples) + "x antialiasing" : ""));
+    rendererName_ = rendererName ? rendererName : "?";
+    AntialiasingChoice antialiasing = chooseAntialiasing(rendererName_, gl.es, options_.multisample,
+                                                         options_.multisampleInSoftware);
     if (SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0 && options_.vsync) {
         // Without vsync the swap returns at once and a still menu would take a whole core.
         paceFrames_ = true;
@@ -154,11 +154,17 @@ bool DesktopPlatform::open() {
         setWindowIcon(window_, options_.assetsDir / "pictures" / "app_icon.png");
 
     renderer_ = std::make_unique<Renderer>(options_.assetsDir);
-    if (!renderer_->init()) {
+    if (!renderer_->init(antialiasing)) {
         engine::Log::error("desktop: the renderer cannot start on this GL; run with --headless");
         return false;
     }
-    mixer_ = openMixer(options_.assetsDir / "sounds", options_.audio);
+    const AntialiasingChoice& chosen = renderer_->antialiasing();
+    engine::Log::info(
+        std::string("desktop: ") + (version ? version : "?") + " on " + rendererName_ +
+        (chosen.method == Antialiasing::Multisample
+             ? ", " + std::to_string(chosen.samples) + "x antialiasing"
+         : chosen.method == Antialiasing::Edges ? ", antialiasing by smoothed outlines"
+                                                : ""));
     updateSizes();
     return true;
 }
@@ -355,6 +361,8 @@ bool DesktopPlatform::step(engine::Runtime& rt, double seconds, Bitmap* capture)
     if (capture && !minimized_)
         *capture = renderer_->readPixels(int(viewport_.drawable.x), int(viewport_.drawable.y));
     SDL_GL_SwapWindow(window_);
+    // The first frame is on screen: from the next one on the game plays sound.
+    if (!openingMixer_->isReady()) openingMixer_->ready();
     // A minimised window shows nothing and may not throttle the swap: do not spin.
     if (minimized_) SDL_Delay(16);
     return true;

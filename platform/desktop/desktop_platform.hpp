@@ -50,6 +50,8 @@ class World;
 
 namespace desktop {
 
+class OpeningMixer;
+
 struct DesktopOptions {
     int width = 540;  // window size in window coordinates: portrait, like a phone
     int height = 960;
@@ -64,7 +66,10 @@ struct DesktopOptions {
     bool vsync = true;
     bool audio = true;     // false: a silent mixer, the audio device is left alone
     bool openUrls = true;  // false: addresses the game opens are only logged
-    int multisample = 4;   // antialiasing samples; 0 for none
+    // Antialiasing: this many samples a pixel where the GPU is real; on a software rasteriser
+    // the maze's outlines are smoothed instead (see Renderer). 0: none.
+    int multisample = 4;
+    bool multisampleInSoftware = false;  // multisampling on a software rasteriser too
     // Set (by a signal handler) to end the loop as closing the window does.
     const volatile std::sig_atomic_t* stopRequested = nullptr;
 };
@@ -109,6 +114,10 @@ class DesktopPlatform {
     void clearOffscreen(int width, int height);
 
     const FrameStats& lastFrameStats() const { return renderer_->lastStats(); }
+    // The GL driver's name for itself (GL_RENDERER).
+    const std::string& rendererName() const { return rendererName_; }
+    // How the window's frames are antialiased, and the samples a pixel is drawn with.
+    const AntialiasingChoice& antialiasing() const { return renderer_->antialiasing(); }
     const OverlayViewport& viewport() const { return viewport_; }
     SDL_Window* window() const { return window_; }
     bool fullscreen() const;
@@ -128,6 +137,7 @@ class DesktopPlatform {
     DesktopOptions options_;
     DesktopDevice device_;
     std::unique_ptr<engine::AudioMixer> mixer_;
+    OpeningMixer* openingMixer_ = nullptr;  // mixer_, until its device is open
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
@@ -144,6 +154,7 @@ class DesktopPlatform {
     bool closed_ = false;
     bool minimized_ = false;
     bool paceFrames_ = false;  // vsync was asked for but the driver has none
+    std::string rendererName_;
 };
 
 }  // namespace desktop

@@ -1,4 +1,5 @@
 #include "platform/desktop/desktop_mixer.hpp"
+#include "platform/desktop/opening_mixer.hpp"
 #include "tests/support/log_capture.hpp"
 
 #include <gtest/gtest.h>
@@ -84,12 +85,16 @@ TEST(SilentMixer, KeepsEachVoicePlayingForItsClipsLength) {
     EXPECT_EQ(testing_support::LogCapture::count("no_such_clip"), 1u);
 }
 
+// The window's mixer opens on a thread of its own; the first sound waits for it. Without sound
+// asked for, or without a device (said once), it is the silent one.
 TEST(SilentMixer, IsWhatYouGetWithoutSound) {
-    EXPECT_NE(dynamic_cast<SilentMixer*>(openMixer(kSounds, false).get()), nullptr);
+    EXPECT_NE(dynamic_cast<SilentMixer*>(&OpeningMixer(kSounds, false).ready()), nullptr);
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     testing_support::LogCapture::start();
-    std::unique_ptr<engine::AudioMixer> m = openMixer(kSounds, true);
-    EXPECT_NE(dynamic_cast<SilentMixer*>(m.get()), nullptr);
+    OpeningMixer m(kSounds, true);
+    EXPECT_NE(m.play("win", 1, false), 0u);
+    EXPECT_TRUE(m.isReady());
+    EXPECT_NE(dynamic_cast<SilentMixer*>(&m.ready()), nullptr);
     EXPECT_EQ(testing_support::LogCapture::count("no audio device"), 1u);
     unsetenv("SDL_AUDIODRIVER");
 }

@@ -1,5 +1,7 @@
 #include "platform/desktop/render/bitmap.hpp"
 
+#include <algorithm>
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
@@ -56,6 +58,26 @@ Bitmap resized(const Bitmap& image, int width, int height) {
     }
     stbir_resize_uint8(image.pixels.data(), image.width, image.height, 0, out.pixels.data(), width,
                        height, 0, 4);
+    return out;
+}
+
+Bitmap halved(const Bitmap& image) {
+    Bitmap out;
+    out.width = std::max(1, image.width / 2);
+    out.height = std::max(1, image.height / 2);
+    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+    for (int y = 0; y < out.height; ++y) {
+        const int y0 = std::min(2 * y, image.height - 1),
+                  y1 = std::min(2 * y + 1, image.height - 1);
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = std::min(2 * x, image.width - 1),
+                      x1 = std::min(2 * x + 1, image.width - 1);
+            const std::uint8_t *a = image.at(x0, y0), *b = image.at(x1, y0), *c = image.at(x0, y1),
+                               *d = image.at(x1, y1);
+            std::uint8_t* o = out.at(x, y);
+            for (int k = 0; k < 4; ++k) o[k] = std::uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    }
     return out;
 }
 

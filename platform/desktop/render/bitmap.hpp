@@ -28,5 +28,8 @@ bool writePng(const std::filesystem::path& file, const Bitmap& image);
 void premultiply(Bitmap& image);
 // A copy scaled to width x height (premultiplied input keeps edges clean).
 Bitmap resized(const Bitmap& image, int width, int height);
+// Half as large on each side, rounded down (at least 1 pixel), as GL sizes mipmap levels; each
+// pixel the mean of the two by two it covers: the next level of a premultiplied picture.
+Bitmap halved(const Bitmap& image);
 
 }  // namespace desktop

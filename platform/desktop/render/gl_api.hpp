@@ -76,6 +76,9 @@ namespace desktop {
     X(PFNGLDELETERENDERBUFFERSPROC, deleteRenderbuffers, glDeleteRenderbuffers)             \
     X(PFNGLBINDRENDERBUFFERPROC, bindRenderbuffer, glBindRenderbuffer)                      \
     X(PFNGLRENDERBUFFERSTORAGEPROC, renderbufferStorage, glRenderbufferStorage)             \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, renderbufferStorageMultisample,              \
+      glRenderbufferStorageMultisample)                                                     \
+    X(PFNGLBLITFRAMEBUFFERPROC, blitFramebuffer, glBlitFramebuffer)                         \
     X(PFNGLREADPIXELSPROC, readPixels, glReadPixels)                                        \
     X(PFNGLREADBUFFERPROC, readBuffer, glReadBuffer)                                        \
     X(PFNGLFINISHPROC, finish, glFinish)

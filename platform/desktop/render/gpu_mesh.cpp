@@ -30,16 +30,33 @@ void GpuMesh::upload(const MeshBatch& batch, bool stream) {
     gl.bindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(SceneVertex)),
                   batch.vertices.empty() ? nullptr : batch.vertices.data(), usage);
-    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indices.size() * sizeof(std::uint32_t)),
-                  batch.indices.empty() ? nullptr : batch.indices.data(), usage);
+    const std::vector<std::uint32_t>* indices = &batch.indices;
+    if (!batch.edges.empty()) {
+        indices_.assign(batch.indices.begin(), batch.indices.end());
+        indices_.insert(indices_.end(), batch.edges.begin(), batch.edges.end());
+        indices = &indices_;
+    }
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(std::uint32_t)),
+                  indices->empty() ? nullptr : indices->data(), usage);
     gl.bindVertexArray(0);
     count_ = batch.indices.size();
+    edges_ = batch.edges.size();
 }
 
-bool GpuMesh::draw() const {
-    if (!vao_ || count_ == 0) return false;
+bool GpuMesh::draw(std::size_t first, std::size_t count) const {
+    if (!vao_ || count == 0 || first + count > count_) return false;
     gl.bindVertexArray(vao_);
-    gl.drawElements(GL_TRIANGLES, GLsizei(count_), GL_UNSIGNED_INT, nullptr);
+    gl.drawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+    gl.bindVertexArray(0);
+    return true;
+}
+
+bool GpuMesh::drawEdges() const {
+    if (!vao_ || edges_ == 0) return false;
+    gl.bindVertexArray(vao_);
+    gl.drawElements(GL_LINES, GLsizei(edges_), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(count_ * sizeof(std::uint32_t)));
     gl.bindVertexArray(0);
     return true;
 }

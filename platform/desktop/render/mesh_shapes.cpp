@@ -29,6 +29,7 @@ UnitMesh makeBox() {
         m.positions.push_back(c - f.u * 0.5f + f.v * 0.5f);
         for (int i = 0; i < 4; ++i) m.normals.push_back(f.n);
         for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+        for (std::uint32_t i : {0u, 1u, 1u, 2u, 2u, 3u, 3u, 0u}) m.edges.push_back(base + i);
     }
     return m;
 }

@@ -16,6 +16,9 @@ struct UnitMesh {
     std::vector<engine::Vec3> positions;
     std::vector<engine::Vec3> normals;
     std::vector<std::uint32_t> indices;
+    // Pairs of vertices: the sides of each flat face, whose outline a software rasteriser
+    // smooths (the box's; a round shape has none).
+    std::vector<std::uint32_t> edges;
 };
 
 const UnitMesh& unitBox();

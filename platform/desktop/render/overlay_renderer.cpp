@@ -44,13 +44,7 @@ bool OverlayRenderer::init() {
         if (std::filesystem::exists(fontsDir_ / "DejaVuSans-Bold.ttf", ec))
             bold_.load(fontsDir_ / "DejaVuSans-Bold.ttf");
     }
-    if (!program_.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment))
-        return false;
-    uProjection_ = program_.uniform("uProjection");
-    program_.use();
-    gl.uniform1i(program_.uniform("uLayers"), 0);
-    gl.uniform1i(program_.uniform("uSingle"), 1);
-    gl.uniform1i(program_.uniform("uFont"), 2);
+    if (!layeredProgram_.ready()) return false;
 
     createVertexArray(vao_, vbo_, ibo_, GLsizei(sizeof(UiVertex)),
                       {{0, 2, offsetof(UiVertex, position)},
@@ -77,6 +71,33 @@ bool OverlayRenderer::init() {
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return true;
+}
+
+bool OverlayRenderer::KindProgram::ready() {
+    if (built == 0) {
+        built = program.build(name, shaders::kOverlayVertex, shaders::kOverlayFragment, defines)
+                    ? 1
+                    : -1;
+        if (built < 0) return false;
+        uProjection = program.uniform("uProjection");
+        program.use();
+        gl.uniform1i(program.uniform("uLayers"), 0);
+        gl.uniform1i(program.uniform("uSingle"), 1);
+        gl.uniform1i(program.uniform("uFont"), 2);
+    }
+    return built > 0;
+}
+
+OverlayRenderer::KindProgram& OverlayRenderer::programAt(std::uint32_t index) {
+    const UiVertex& v = geometry_.vertices()[geometry_.indices()[index]];
+    switch (UiMode(int(v.mode[0] + 0.5f))) {
+        case UiMode::Text:
+            return textProgram_;
+        case UiMode::Rounded:
+            return roundedProgram_;
+        default:
+            return v.mode[1] >= 0 ? layeredProgram_ : pictureProgram_;
+    }
 }
 
 void OverlayRenderer::uploadGlyphs() {
@@ -112,24 +133,35 @@ void OverlayRenderer::draw(const engine::World& world, const OverlayViewport& vi
     gl.depthMask(GL_FALSE);
     gl.enable(GL_BLEND);
     gl.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
     engine::Vec2 o = viewport.offset();
     float s = viewport.scale();
     Mat4 projection = Mat4::pixels(viewport.drawable.x, viewport.drawable.y) *
                       Mat4::translation({o.x, o.y, 0}) * Mat4::scaling({s, s, 1});
-    gl.uniformMatrix4fv(uProjection_, 1, GL_FALSE, projection.data());
     gl.activeTexture(GL_TEXTURE0);
     gl.bindTexture(GL_TEXTURE_2D_ARRAY, pictures_.layerTexture());
     gl.activeTexture(GL_TEXTURE2);
     gl.bindTexture(GL_TEXTURE_2D, fontTexture_);
     gl.activeTexture(GL_TEXTURE1);
+    const KindProgram* inUse = nullptr;
     for (const UiBatch& batch : geometry_.batches()) {
         if (batch.indexCount == 0) continue;
         gl.bindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : whiteTexture_);
-        gl.drawElements(GL_TRIANGLES, GLsizei(batch.indexCount), GL_UNSIGNED_INT,
-                        reinterpret_cast<const void*>(std::size_t(batch.firstIndex) * 4));
-        ++stats.drawCalls;
-        stats.triangles += batch.indexCount / 3;
+        // Runs of quads (six indices each) of one kind, in order.
+        const std::uint32_t end = batch.firstIndex + batch.indexCount;
+        for (std::uint32_t first = batch.firstIndex, next = first; first < end; first = next) {
+            KindProgram& program = programAt(first);
+            for (next = first + 6; next < end && &programAt(next) == &program;) next += 6;
+            if (!program.ready()) continue;
+            if (inUse != &program) {
+                program.program.use();
+                gl.uniformMatrix4fv(program.uProjection, 1, GL_FALSE, projection.data());
+                inUse = &program;
+            }
+            gl.drawElements(GL_TRIANGLES, GLsizei(next - first), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(std::size_t(first) * 4));
+            ++stats.drawCalls;
+            stats.triangles += (next - first) / 3;
+        }
     }
     gl.activeTexture(GL_TEXTURE0);
     gl.bindVertexArray(0);

@@ -8,6 +8,24 @@
 
 namespace desktop {
 
+// A picture is drawn at one scale over its whole quad, so the nearest mipmap level looks as a
+// blend of the two nearest would, and a software rasteriser reads half the texels.
+constexpr GLint kMinFilter = GL_LINEAR_MIPMAP_NEAREST;
+
+// The mipmap levels below a picture are made here rather than by glGenerateMipmap, which a
+// software rasteriser runs as a draw per level (and for every layer of the layered texture
+// whenever one is added): that was a tenth of a second on the first screen with pictures.
+// `send(level, image)` gets each level from the picture itself down to one pixel.
+template <typename Send>
+void sendWithMipmaps(const Bitmap& picture, Send send) {
+    send(0, picture);
+    Bitmap level = picture;
+    for (int i = 1; level.width > 1 || level.height > 1; ++i) {
+        level = halved(level);
+        send(i, level);
+    }
+}
+
 PictureLibrary::PictureLibrary(std::filesystem::path directory)
     : directory_(std::move(directory)) {}
 
@@ -85,10 +103,11 @@ PictureRef PictureLibrary::addTexture(const Bitmap& image) {
     gl.genTextures(1, &texture);
     gl.bindTexture(GL_TEXTURE_2D, texture);
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width, source->height, 0, GL_RGBA,
-                  GL_UNSIGNED_BYTE, source->pixels.data());
-    gl.generateMipmap(GL_TEXTURE_2D);
-    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    sendWithMipmaps(*source, [](int level, const Bitmap& image) {
+        gl.texImage2D(GL_TEXTURE_2D, level, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                      GL_UNSIGNED_BYTE, image.pixels.data());
+    });
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kMinFilter);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -109,9 +128,10 @@ void PictureLibrary::upload() {
         if (layerTexture_) gl.deleteTextures(1, &layerTexture_);
         gl.genTextures(1, &layerTexture_);
         gl.bindTexture(GL_TEXTURE_2D_ARRAY, layerTexture_);
-        gl.texImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kLayerSize, kLayerSize, capacity, 0,
-                      GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        for (int level = 0, size = kLayerSize; size >= 1; ++level, size /= 2)
+            gl.texImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, size, size, capacity, 0, GL_RGBA,
+                          GL_UNSIGNED_BYTE, nullptr);
+        gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, kMinFilter);
         gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.texParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -122,9 +142,10 @@ void PictureLibrary::upload() {
     gl.bindTexture(GL_TEXTURE_2D_ARRAY, layerTexture_);
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int i = uploadedLayers_; i < count; ++i)
-        gl.texSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, kLayerSize, kLayerSize, 1, GL_RGBA,
-                         GL_UNSIGNED_BYTE, layers_[std::size_t(i)].pixels.data());
-    gl.generateMipmap(GL_TEXTURE_2D_ARRAY);
+        sendWithMipmaps(layers_[std::size_t(i)], [i](int level, const Bitmap& image) {
+            gl.texSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, i, image.width, image.height, 1,
+                             GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        });
     uploadedLayers_ = count;
 }
 

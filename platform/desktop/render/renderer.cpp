@@ -7,16 +7,41 @@
 
 namespace desktop {
 
+bool softwareRasterizer(std::string_view name) {
+    for (std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR",
+                                      "swrast", "SwiftShader", "Microsoft Basic Render"})
+        if (name.find(software) != std::string_view::npos) return true;
+    return false;
+}
+
+AntialiasingChoice chooseAntialiasing(std::string_view rendererName, bool es, int samples,
+                                      bool multisampleInSoftware) {
+    if (samples <= 1) return {};
+    if (multisampleInSoftware || !softwareRasterizer(rendererName))
+        return {Antialiasing::Multisample, samples};
+    if (es) return {};
+    return {Antialiasing::Edges, 1};
+}
+
 Renderer::Renderer(const std::filesystem::path& assetsDir) : overlay_(assetsDir) {}
 
 Renderer::~Renderer() {
     if (!gl.deleteFramebuffers) return;
-    if (framebuffer_) gl.deleteFramebuffers(1, &framebuffer_);
-    if (colorBuffer_) gl.deleteRenderbuffers(1, &colorBuffer_);
-    if (depthBuffer_) gl.deleteRenderbuffers(1, &depthBuffer_);
+    for (unsigned framebuffer : {framebuffer_, multisampled_})
+        if (framebuffer) gl.deleteFramebuffers(1, &framebuffer);
+    for (unsigned buffer : {colorBuffer_, depthBuffer_, multisampledColor_, multisampledDepth_})
+        if (buffer) gl.deleteRenderbuffers(1, &buffer);
 }
 
-bool Renderer::init() {
+bool Renderer::init(AntialiasingChoice antialiasing) {
+    if (antialiasing.method == Antialiasing::Multisample) {
+        GLint most = 0;
+        gl.getIntegerv(GL_MAX_SAMPLES, &most);
+        antialiasing.samples = std::min(antialiasing.samples, int(most));
+        if (antialiasing.samples <= 1) antialiasing = {};
+    }
+    antialiasing_ = antialiasing;
+    sceneRenderer_.setSmoothEdges(antialiasing.method == Antialiasing::Edges);
     return sceneRenderer_.init() && overlay_.init();
 }
 
@@ -27,16 +52,66 @@ const FrameStats& Renderer::draw(const engine::World& world, const SceneGeometry
     int w = int(viewport.drawable.x), h = int(viewport.drawable.y);
     if (w <= 0 || h <= 0) return stats_;
     scene_.gather(world, clock, float(w) / float(h));
+    bool multisampled = antialiasing_.method == Antialiasing::Multisample && bindMultisampled(w, h);
+    stats_.samples = multisampled ? antialiasing_.samples : 1;
 
     const SceneCamera& camera = scene_.camera();
-    engine::Color bg = camera.present ? camera.background : kNoCameraColor;
     gl.depthMask(GL_TRUE);
-    clear({bg.r, bg.g, bg.b, 1}, w, h);
+    gl.viewport(0, 0, w, h);
+    if (camera.present) {
+        // The backdrop is drawn wherever the maze leaves the screen empty: clearing the colour
+        // too would only be a pass over every pixel for a software rasteriser.
+        gl.clear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        clear(kNoCameraColor, w, h);
+    }
 
     sceneRenderer_.draw(scene_, float(clock.time), stats_);
     overlay_.draw(world, viewport, stats_, webViews_.update(pages));
+    if (multisampled) resolveMultisampled(w, h);
     stats_.staticRebuilds = scene_.staticRebuilds();
     return stats_;
+}
+
+bool Renderer::bindMultisampled(int width, int height) {
+    if (!multisampled_) {
+        gl.genFramebuffers(1, &multisampled_);
+        gl.genRenderbuffers(1, &multisampledColor_);
+        gl.genRenderbuffers(1, &multisampledDepth_);
+    }
+    gl.bindFramebuffer(GL_FRAMEBUFFER, multisampled_);
+    if (width != multisampledWidth_ || height != multisampledHeight_) {
+        const int samples = antialiasing_.samples;
+        gl.bindRenderbuffer(GL_RENDERBUFFER, multisampledColor_);
+        gl.renderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        gl.bindRenderbuffer(GL_RENDERBUFFER, multisampledDepth_);
+        gl.renderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                          height);
+        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                   multisampledColor_);
+        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                   multisampledDepth_);
+        multisampledWidth_ = width;
+        multisampledHeight_ = height;
+        if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Drawn without multisampling from now on, said once.
+            engine::Log::warning("renderer: the driver cannot make a " + std::to_string(width) +
+                                 "x" + std::to_string(height) + " target of " +
+                                 std::to_string(samples) +
+                                 " samples; the game draws without antialiasing");
+            antialiasing_ = {};
+            gl.bindFramebuffer(GL_FRAMEBUFFER, target_);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Renderer::resolveMultisampled(int width, int height) {
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_);
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
+    gl.blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 void Renderer::clear(const engine::Color& color, int width, int height) {
@@ -70,13 +145,16 @@ bool Renderer::bindOffscreen(int width, int height) {
                            std::to_string(height) + " offscreen target");
         gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
         offscreenWidth_ = offscreenHeight_ = 0;
+        target_ = 0;
         return false;
     }
+    target_ = framebuffer_;
     return true;
 }
 
 void Renderer::bindWindow() {
     gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    target_ = 0;
 }
 
 Bitmap Renderer::readPixels(int width, int height) const {

@@ -3,10 +3,17 @@
 // enabled camera of the highest depth, then the overlay on top. It can also draw into an
 // offscreen target of any size (benchmarks, screenshots of sizes the window is not) and read
 // the pixels back.
+//
+// Antialiasing is chosen for the driver. Where the GPU is real, a frame is drawn into a
+// multisampled target and resolved into the window's (or the offscreen) pixels. A software
+// rasteriser pays for every sample on the CPU, which about doubles a frame, so there the
+// outlines of the maze's flat faces are drawn as smoothed lines over them instead: the stairs
+// along a wall's edges blend into what lies behind for the price of the lines' pixels.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktop/overlay_viewport.hpp"
@@ -23,6 +30,21 @@ class World;
 
 namespace desktop {
 
+enum class Antialiasing { None, Multisample, Edges };
+
+struct AntialiasingChoice {
+    Antialiasing method = Antialiasing::None;
+    int samples = 1;  // per pixel: > 1 only with Multisample
+};
+// What a frame is smoothed with on the driver that names itself `rendererName` (GL_RENDERER):
+// `samples` samples where the GPU is real, the smoothed outlines on a software rasteriser (on
+// desktop GL; `es`: OpenGL ES has no smoothed lines), or nothing when `samples` is 0.
+// `multisampleInSoftware` takes multisampling on a software rasteriser too.
+AntialiasingChoice chooseAntialiasing(std::string_view rendererName, bool es, int samples,
+                                      bool multisampleInSoftware = false);
+// Mesa's llvmpipe and softpipe, and the other rasterisers that draw on the CPU.
+bool softwareRasterizer(std::string_view rendererName);
+
 class Renderer {
   public:
     // Colour behind everything when no camera draws (menus).
@@ -34,9 +56,12 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     // Needs a current context with the GL table loaded; logs and returns false on failure.
-    bool init();
+    // Programs are compiled when first drawn with, so the first frame waits only for its own.
+    bool init(AntialiasingChoice antialiasing = {});
+    const AntialiasingChoice& antialiasing() const { return antialiasing_; }
 
-    // One frame into the bound framebuffer, which is viewport.drawable pixels large.
+    // One frame into the target last bound (the window, or the offscreen target), which is
+    // viewport.drawable pixels large; through the multisampled target when multisampling.
     // `pages` are the web views' pages, drawn with the overlay.
     const FrameStats& draw(const engine::World& world, const SceneGeometry::Clock& clock,
                            const OverlayViewport& viewport,
@@ -57,6 +82,11 @@ class Renderer {
     SceneGeometry& scene() { return scene_; }
 
   private:
+    // The multisampled target a frame is drawn into before it is resolved; false if the driver
+    // cannot make one of this size.
+    bool bindMultisampled(int width, int height);
+    void resolveMultisampled(int width, int height);
+
     SceneGeometry scene_;
     SceneRenderer sceneRenderer_;
     OverlayRenderer overlay_;
@@ -64,6 +94,10 @@ class Renderer {
     FrameStats stats_;
     unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int offscreenWidth_ = 0, offscreenHeight_ = 0;
+    unsigned target_ = 0;  // the framebuffer a frame ends in: 0 (the window's) or framebuffer_
+    AntialiasingChoice antialiasing_;
+    unsigned multisampled_ = 0, multisampledColor_ = 0, multisampledDepth_ = 0;
+    int multisampledWidth_ = 0, multisampledHeight_ = 0;
 };
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 #include "platform/desktop/render/scene_geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
@@ -126,6 +127,7 @@ void appendMesh(MeshBatch& batch, const UnitMesh& mesh, const Mat4& model, const
         if (mirrored) std::swap(b, c);
         batch.indices.insert(batch.indices.end(), {base + a, base + b, base + c});
     }
+    for (std::uint32_t e : mesh.edges) batch.edges.push_back(base + e);
 }
 
 void SceneGeometry::reset() {
@@ -133,6 +135,7 @@ void SceneGeometry::reset() {
     opaque_.clear();
     blended_.clear();
     staticBoxes_.clear();
+    staticFloorFrom_ = 0;
     haveStatic_ = false;
     signature_ = 0;
     motion_.clear();
@@ -200,12 +203,21 @@ void SceneGeometry::gather(const engine::World& world, const Clock& clock, float
         ++rebuilds_;
         static_.clear();
         staticBoxes_.clear();
-        for (MeshRenderer* r : renderers) {
-            if (!r->isStatic || !drawable(r)) continue;
+        // The floor goes last: the walls drawn before it hide its pixels from the depth test
+        // before they are shaded, and each part is drawn with a program of its own.
+        std::vector<MeshRenderer*> statics;
+        for (MeshRenderer* r : renderers)
+            if (r->isStatic && drawable(r)) statics.push_back(r);
+        std::stable_partition(statics.begin(), statics.end(), [](const MeshRenderer* r) {
+            return surfaceKind(r->material, r->shape) != SurfaceKind::Floor;
+        });
+        staticFloorFrom_ = 0;
+        for (MeshRenderer* r : statics) {
             const engine::GameObject& o = r->gameObject();
             Mat4 model = modelOf(o, *r, {o.position(), o.rotation()});
-            appendMesh(static_, unitMesh(r->shape), model, r->color,
-                       surfaceKind(r->material, r->shape));
+            SurfaceKind kind = surfaceKind(r->material, r->shape);
+            appendMesh(static_, unitMesh(r->shape), model, r->color, kind);
+            if (kind != SurfaceKind::Floor) staticFloorFrom_ = static_.indices.size();
             if (r->shape == engine::MeshShape::Box) {
                 AxisBox box{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
                 for (int k = 0; k < 8; ++k) {

@@ -47,10 +47,12 @@ struct SceneVertex {
 struct MeshBatch {
     std::vector<SceneVertex> vertices;
     std::vector<std::uint32_t> indices;
-    std::uint32_t kinds = 0;  // bit k set when a vertex of SurfaceKind k is in the batch
+    std::vector<std::uint32_t> edges;  // pairs of vertices: the outlines of flat faces
+    std::uint32_t kinds = 0;           // bit k set when a vertex of SurfaceKind k is in the batch
     void clear() {
         vertices.clear();
         indices.clear();
+        edges.clear();
         kinds = 0;
     }
     bool holds(SurfaceKind kind) const { return kinds & (1u << int(kind)); }
@@ -97,6 +99,8 @@ class SceneGeometry {
     const MeshBatch& staticBatch() const { return static_; }
     const MeshBatch& opaqueBatch() const { return opaque_; }
     const MeshBatch& blendedBatch() const { return blended_; }
+    // Where the floor's triangles begin among the static batch's indices: they come last.
+    std::size_t staticFloorFrom() const { return staticFloorFrom_; }
     // True when the last gather rebuilt the static batch (upload it again).
     bool staticChanged() const { return staticChanged_; }
     int staticRebuilds() const { return rebuilds_; }
@@ -109,6 +113,7 @@ class SceneGeometry {
     SceneLight light_;
     MeshBatch static_, opaque_, blended_;
     std::vector<AxisBox> staticBoxes_;  // where a shadow can fall
+    std::size_t staticFloorFrom_ = 0;
     std::uint64_t signature_ = 0;
     bool haveStatic_ = false;
     bool staticChanged_ = false;

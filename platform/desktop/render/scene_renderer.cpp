@@ -12,15 +12,19 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao_ && gl.deleteVertexArrays) gl.deleteVertexArrays(1, &emptyVao_);
 }
 
-bool SceneRenderer::Variant::build(const char* name, const char* defines) {
-    if (!program.build(name, shaders::kSceneVertex, shaders::kSceneFragment, defines)) return false;
-    uViewProjection = program.uniform("uViewProjection");
-    uLightDirection = program.uniform("uLightDirection");
-    uLightColor = program.uniform("uLightColor");
-    uAmbient = program.uniform("uAmbient");
-    uCameraPosition = program.uniform("uCameraPosition");
-    uTime = program.uniform("uTime");
-    return true;
+bool SceneRenderer::Variant::ready() {
+    if (built == 0) {
+        built =
+            program.build(name, shaders::kSceneVertex, shaders::kSceneFragment, defines) ? 1 : -1;
+        if (built < 0) return false;
+        uViewProjection = program.uniform("uViewProjection");
+        uLightDirection = program.uniform("uLightDirection");
+        uLightColor = program.uniform("uLightColor");
+        uAmbient = program.uniform("uAmbient");
+        uCameraPosition = program.uniform("uCameraPosition");
+        uTime = program.uniform("uTime");
+    }
+    return built > 0;
 }
 
 void SceneRenderer::Variant::use(const SceneGeometry& scene, float time) const {
@@ -36,16 +40,19 @@ void SceneRenderer::Variant::use(const SceneGeometry& scene, float time) const {
 }
 
 bool SceneRenderer::init() {
-    if (!surfaces_.build("scene surfaces", "#define SURFACES\n") ||
-        !shiny_.build("scene", "#define SURFACES\n#define SHINY\n") ||
-        !soft_.build("scene extras", "#define SOFT\n"))
-        return false;
-    if (!backdrop_.build("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment))
-        return false;
-    uTop_ = backdrop_.uniform("uTop");
-    uBottom_ = backdrop_.uniform("uBottom");
     gl.genVertexArrays(1, &emptyVao_);
     return true;
+}
+
+bool SceneRenderer::backdropReady() {
+    if (backdropBuilt_ == 0) {
+        backdropBuilt_ =
+            backdrop_.build("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment) ? 1
+                                                                                              : -1;
+        uTop_ = backdrop_.uniform("uTop");
+        uBottom_ = backdrop_.uniform("uBottom");
+    }
+    return backdropBuilt_ > 0;
 }
 
 void SceneRenderer::draw(const SceneGeometry& scene, float time, FrameStats& stats) {
@@ -55,22 +62,7 @@ void SceneRenderer::draw(const SceneGeometry& scene, float time, FrameStats& sta
     opaque_.upload(scene.opaqueBatch(), true);
     blended_.upload(scene.blendedBatch(), true);
 
-    // The backdrop: lighter above, darker below, like a sky over the board.
-    gl.disable(GL_DEPTH_TEST);
-    gl.depthMask(GL_FALSE);
     gl.disable(GL_BLEND);
-    backdrop_.use();
-    const engine::Color& bg = camera.background;
-    auto lift = [](float c, float k, float add) { return std::clamp(c * k + add, 0.0f, 1.0f); };
-    gl.uniform3f(uTop_, lift(bg.r, 1.35f, 0.03f), lift(bg.g, 1.35f, 0.03f),
-                 lift(bg.b, 1.35f, 0.04f));
-    gl.uniform3f(uBottom_, lift(bg.r, 0.7f, 0), lift(bg.g, 0.7f, 0), lift(bg.b, 0.7f, 0));
-    gl.bindVertexArray(emptyVao_);
-    gl.drawArrays(GL_TRIANGLES, 0, 3);
-    gl.bindVertexArray(0);
-    ++stats.drawCalls;
-    stats.triangles += 1;
-
     gl.enable(GL_DEPTH_TEST);
     gl.depthFunc(GL_LESS);
     gl.depthMask(GL_TRUE);
@@ -80,32 +72,80 @@ void SceneRenderer::draw(const SceneGeometry& scene, float time, FrameStats& sta
     // engine's +z forward that is clockwise on screen.
     gl.frontFace(GL_CW);
 
-    const std::pair<const GpuMesh*, const MeshBatch*> opaque[] = {{&static_, &scene.staticBatch()},
-                                                                  {&opaque_, &scene.opaqueBatch()}};
-    for (auto [mesh, batch] : opaque) {
-        if (batch->empty()) continue;
-        opaqueVariantFor(*batch).use(scene, time);
-        if (mesh->draw()) {
+    // The walls, then the floor they stand on (its hidden pixels never shaded), then what moves.
+    const std::size_t staticCount = static_.indexCount();
+    const std::size_t floorFrom = std::min(scene.staticFloorFrom(), staticCount);
+    struct Part {
+        const GpuMesh& mesh;
+        std::size_t first, count;
+        Variant& variant;
+    } parts[] = {{static_, 0, floorFrom, walls_},
+                 {static_, floorFrom, staticCount - floorFrom, floor_},
+                 {opaque_, 0, opaque_.indexCount(), opaqueVariantFor(scene.opaqueBatch())}};
+    for (Part& part : parts) {
+        if (part.count == 0 || !part.variant.ready()) continue;
+        part.variant.use(scene, time);
+        if (part.mesh.draw(part.first, part.count)) {
             ++stats.drawCalls;
-            stats.triangles += mesh->indexCount() / 3;
+            stats.triangles += part.count / 3;
         }
+    }
+    gl.disable(GL_CULL_FACE);
+    drawBackdrop(scene, stats);
+
+    // Each outline blends over what lies behind the face by how much of a pixel the line
+    // covers: the face's stairs fade into the floor, the backdrop or the next face.
+    if (smoothEdges_ && static_.edgeCount() > 0 && edges_.ready()) {
+        gl.enable(GL_BLEND);
+        gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.depthMask(GL_FALSE);
+        gl.depthFunc(GL_LEQUAL);
+        gl.enable(GL_LINE_SMOOTH);
+        edges_.use(scene, time);
+        if (static_.drawEdges()) {
+            ++stats.drawCalls;
+            stats.smoothedEdges += static_.edgeCount();
+        }
+        gl.disable(GL_LINE_SMOOTH);
+        gl.depthFunc(GL_LESS);
     }
 
     // Shadows darken and glows add light: premultiplied alpha does both with one blend.
-    gl.disable(GL_CULL_FACE);
     gl.enable(GL_BLEND);
     gl.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.depthMask(GL_FALSE);
-    if (!scene.blendedBatch().empty()) soft_.use(scene, time);
-    if (blended_.draw()) {
-        ++stats.drawCalls;
-        stats.triangles += blended_.indexCount() / 3;
+    if (!scene.blendedBatch().empty() && soft_.ready()) {
+        soft_.use(scene, time);
+        if (blended_.draw()) {
+            ++stats.drawCalls;
+            stats.triangles += blended_.indexCount() / 3;
+        }
     }
     gl.depthMask(GL_TRUE);
     gl.disable(GL_DEPTH_TEST);
 }
 
-const SceneRenderer::Variant& SceneRenderer::opaqueVariantFor(const MeshBatch& batch) const {
+// Lighter above, darker below, like a sky over the board; on the far plane, so it is drawn only
+// where the maze left the depth buffer clear (a software renderer shades no pixel twice).
+void SceneRenderer::drawBackdrop(const SceneGeometry& scene, FrameStats& stats) {
+    if (!backdropReady()) return;
+    gl.depthFunc(GL_LEQUAL);
+    gl.depthMask(GL_FALSE);
+    backdrop_.use();
+    const engine::Color& bg = scene.camera().background;
+    auto lift = [](float c, float k, float add) { return std::clamp(c * k + add, 0.0f, 1.0f); };
+    gl.uniform3f(uTop_, lift(bg.r, 1.35f, 0.03f), lift(bg.g, 1.35f, 0.03f),
+                 lift(bg.b, 1.35f, 0.04f));
+    gl.uniform3f(uBottom_, lift(bg.r, 0.7f, 0), lift(bg.g, 0.7f, 0), lift(bg.b, 0.7f, 0));
+    gl.bindVertexArray(emptyVao_);
+    gl.drawArrays(GL_TRIANGLES, 0, 3);
+    gl.bindVertexArray(0);
+    ++stats.drawCalls;
+    stats.triangles += 1;
+    gl.depthFunc(GL_LESS);
+}
+
+SceneRenderer::Variant& SceneRenderer::opaqueVariantFor(const MeshBatch& batch) {
     bool shiny = batch.holds(SurfaceKind::Ball) || batch.holds(SurfaceKind::Goal);
     return shiny ? shiny_ : surfaces_;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Draws what SceneGeometry gathered: the backdrop gradient, the static batch (uploaded only
-// when it changed), the moving objects and the blended extras. Four draw calls at most, each
-// with the cheapest variant of the scene program that lights all its surfaces.
+// Draws what SceneGeometry gathered: the static batch (uploaded only when it changed), the
+// moving objects, the backdrop gradient where they left the screen empty, the smoothed outlines
+// of the flat faces when the renderer antialiases that way, and the blended extras. Five draw
+// calls at most, each with the cheapest variant of the scene program that lights all its
+// surfaces; a variant is compiled the first time a frame needs it.
 
 #include "platform/desktop/render/frame_stats.hpp"
 #include "platform/desktop/render/gpu_mesh.hpp"
@@ -20,24 +22,40 @@ class SceneRenderer {
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool init();
+    // Draw the static faces' outlines as smoothed lines (antialiasing on a software rasteriser).
+    void setSmoothEdges(bool on) { smoothEdges_ = on; }
     void draw(const SceneGeometry& scene, float time, FrameStats& stats);
 
   private:
-    // The scene program compiled with one set of defines, and where its uniforms are.
+    // The scene program compiled with one set of defines when first used, and where its
+    // uniforms are.
     struct Variant {
+        Variant(const char* name, const char* defines) : name(name), defines(defines) {}
+        const char* name;
+        const char* defines;
         ShaderProgram program;
+        int built = 0;  // 0: not yet, 1: ready, -1: failed (said once in the log)
         int uViewProjection = -1, uLightDirection = -1, uLightColor = -1, uAmbient = -1,
             uCameraPosition = -1, uTime = -1;
-        bool build(const char* name, const char* defines);
+        bool ready();
         void use(const SceneGeometry& scene, float time) const;
     };
-    const Variant& opaqueVariantFor(const MeshBatch& batch) const;
+    Variant& opaqueVariantFor(const MeshBatch& batch);
+    bool backdropReady();
+    void drawBackdrop(const SceneGeometry& scene, FrameStats& stats);
 
-    Variant surfaces_, shiny_, soft_;
+    Variant walls_{"scene walls", "#define WALLS\n"};
+    Variant floor_{"scene floor", "#define FLOOR\n"};
+    Variant surfaces_{"scene surfaces", "#define FLOOR\n#define WALLS\n"};
+    Variant shiny_{"scene", "#define FLOOR\n#define WALLS\n#define SHINY\n"};
+    Variant soft_{"scene extras", "#define SOFT\n"};
+    Variant edges_{"scene edges", "#define FLOOR\n#define WALLS\n#define EDGES\n"};
     ShaderProgram backdrop_;
+    int backdropBuilt_ = 0;
     GpuMesh static_, opaque_, blended_;
     unsigned emptyVao_ = 0;
     int uTop_ = -1, uBottom_ = -1;
+    bool smoothEdges_ = false;
 };
 
 }  // namespace desktop

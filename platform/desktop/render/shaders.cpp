@@ -40,13 +40,24 @@ void main() {
         vec3 toEye = normalize(uCameraPosition - aPosition);
         vLight += 0.28 * max(dot(n, toEye), 0.0) * (1.0 - max(n.y, 0.0)) * uLightColor;
     }
+#ifdef EDGES
+    // A face's outline drawn over the face: a hair nearer along the line of sight (the same
+    // pixels, a little less depth) so the depth test keeps it. Faces turned away from the camera
+    // draw none: their outlines go out of view.
+    vec3 toCamera = uCameraPosition - aPosition;
+    gl_Position = dot(aNormal, toCamera) > 0.0
+                      ? uViewProjection * vec4(aPosition + toCamera * 0.003, 1.0)
+                      : vec4(0.0, 0.0, 2.0, 1.0);
+#else
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
+#endif
 }
 )";
 
-// Compiled once for each batch with one of SURFACES (floor, walls, plain shapes), SURFACES and
-// SHINY (those and the ball and the goal) or SOFT (shadows and glows). A software renderer runs
-// every branch of a shader for every pixel, so each program holds only what its batch needs.
+// Compiled for each part of the scene with the surfaces it holds defined: FLOOR, WALLS (walls
+// and plain shapes), SHINY (the ball and the goal), SOFT (shadows and glows, alone); with EDGES
+// (and FLOOR, WALLS) it draws the faces' smoothed outlines. A software renderer runs every
+// branch of a shader for every pixel, so each program holds only what its part needs.
 const char* const kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -85,14 +96,17 @@ void main() {
     }
 #else
     vec3 base = vColor.rgb;
-    if (vKind == kFloor) {
-        base *= 1.0 - 0.12 * gridLine(vWorld.xz);
-    } else if (vKind == kWall) {
+#ifdef FLOOR
+    if (vKind == kFloor) base *= 1.0 - 0.12 * gridLine(vWorld.xz);
+#endif
+#ifdef WALLS
+    if (vKind == kWall) {
         // Darker toward the foot of the wall, brighter on top: the maze's depth reads at once.
         float h = clamp(vLocal.y + 0.5, 0.0, 1.0);
         base *= mix(0.7, 1.0, smoothstep(0.0, 0.7, h));
         if (vNormal.y > 0.5) base *= 1.08;
     }
+#endif
     vec3 color = base * vLight;
 #ifdef SHINY
     if (vKind == kBall || vKind == kGoal) {
@@ -128,7 +142,8 @@ out float vHeight;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the maze, only where nothing else is.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -167,6 +182,9 @@ void main() {
 }
 )";
 
+// Compiled once for each kind of quad, with LAYERED_PICTURE (a picture in the layered texture),
+// PICTURE (one with a texture of its own), TEXT or ROUNDED defined: a software renderer would
+// run the other kinds' texture reads for every pixel too.
 const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -179,31 +197,28 @@ uniform sampler2D uSingle;
 uniform sampler2D uFont;
 out vec4 fragColor;
 
-const int kPicture = 0;
-const int kText = 1;
-const int kRounded = 2;
-
 void main() {
     // vColor is straight alpha; everything leaves premultiplied.
     vec4 tint = vec4(vColor.rgb * vColor.a, vColor.a);
-    if (vMode == kPicture) {
-        vec4 texel = vLayer >= 0.0 ? texture(uLayers, vec3(vUv, vLayer)) : texture(uSingle, vUv);
-        fragColor = texel * tint;
-    } else if (vMode == kText) {
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d) * 0.7, 0.01);
-        float ink = smoothstep(0.5 - w, 0.5 + w, d);
-        // A soft dark rim keeps letters readable over the maze as well as over panels.
-        float rim = smoothstep(0.18, 0.5, d) * 0.45;
-        float a = ink + rim * (1.0 - ink);
-        fragColor = vec4(vColor.rgb * ink * vColor.a, a * vColor.a);
-    } else {
-        // Signed distance to a rounded rectangle, in overlay pixels.
-        vec2 q = abs(vShape.xy) - vShape.zw + vCorner.x;
-        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vCorner.x;
-        float w = max(fwidth(dist) * 0.5, vCorner.y);
-        fragColor = tint * (1.0 - smoothstep(-w, w, dist));
-    }
+#if defined(LAYERED_PICTURE)
+    fragColor = texture(uLayers, vec3(vUv, vLayer)) * tint;
+#elif defined(PICTURE)
+    fragColor = texture(uSingle, vUv) * tint;
+#elif defined(TEXT)
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d) * 0.7, 0.01);
+    float ink = smoothstep(0.5 - w, 0.5 + w, d);
+    // A soft dark rim keeps letters readable over the maze as well as over panels.
+    float rim = smoothstep(0.18, 0.5, d) * 0.45;
+    float a = ink + rim * (1.0 - ink);
+    fragColor = vec4(vColor.rgb * ink * vColor.a, a * vColor.a);
+#else
+    // Signed distance to a rounded rectangle, in overlay pixels.
+    vec2 q = abs(vShape.xy) - vShape.zw + vCorner.x;
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vCorner.x;
+    float w = max(fwidth(dist) * 0.5, vCorner.y);
+    fragColor = tint * (1.0 - smoothstep(-w, w, dist));
+#endif
 }
 )";
 

@@ -13,7 +13,8 @@ extern const char* const kSceneFragment;
 extern const char* const kBackdropVertex;
 extern const char* const kBackdropFragment;
 
-// The overlay: pictures, distance-field text and rounded rectangles, premultiplied alpha.
+// The overlay: pictures, distance-field text and rounded rectangles, premultiplied alpha; the
+// fragment body is compiled with one of LAYERED_PICTURE, PICTURE, TEXT, ROUNDED.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
 

@@ -11,7 +11,8 @@
 // presses, moves, releases and wheel turns inside a visible page are the page's.
 //
 // Nothing GTK or WebKit shows through this header: the rest of the desktop backend, and
-// whatever links it, sees only the engine's interface and page images.
+// whatever links it, sees only the engine's interface and page images. WebKitGTK itself is
+// loaded with the first view (web_view_module.hpp); a window that shows no page never loads it.
 
 #include <memory>
 #include <vector>
@@ -49,7 +50,8 @@ class GtkWebViews : public engine::WebViewHost {
     bool pointerUp(float x, float y);
     bool scroll(float x, float y, float dx, float dy);
 
-    // Whether GTK could start on this display; without it every load fails.
+    // Whether the first view found a web engine (its module loaded, GTK started on this
+    // display); without one every load fails.
     bool available() const;
     int liveViews() const;
 

@@ -111,7 +111,7 @@ class Screenshot : public ::testing::Test {
         o.vsync = false;
         o.openUrls = false;
         o.fixedStep = 1.0 / 60;
-        o.multisample = 0;  // Mesa's software antialiasing doubles a frame's cost
+        o.multisample = 0;  // exact pixels: no antialiasing on any driver
         return o;
     }
     // The window and a runtime on it (settings in `dataDir`, or in memory).
