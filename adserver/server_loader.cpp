@@ -1,58 +1,19 @@
 // The game's adserver::Server: the real one lives in maze3d-adserver.so (server_module.hpp),
 // loaded from beside the running binary (or its ../lib/maze3d) on the first start().
 
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <mutex>
 #include <string>
-#include <system_error>
 
 #include "adserver/server.hpp"
 #include "adserver/server_module.hpp"
-#include "engine/core/log.hpp"
+#include "engine/core/game_module.hpp"
 
 namespace adserver {
 namespace {
 
-void writeLog(int level, const char* text, std::size_t length) {
-    engine::Log::write(engine::LogLevel(level), std::string_view(text, length));
-}
-
-struct LoadedModule {
-    const ServerModule* table = nullptr;
-    std::string error;
-};
-
-LoadedModule loadModule() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string tried;
-    for (const std::filesystem::path& file :
-         {self.parent_path() / kServerModuleFile,
-          self.parent_path() / ".." / "lib" / "maze3d" / kServerModuleFile}) {
-        if (!std::filesystem::exists(file, ec)) {
-            tried += (tried.empty() ? "" : ", ") + file.string();
-            continue;
-        }
-        void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            return {nullptr, file.string() + ": " + (why ? why : "cannot be loaded")};
-        }
-        using Entry = const ServerModule* (*)();
-        auto entry = reinterpret_cast<Entry>(dlsym(library, kServerModuleEntry));
-        const ServerModule* table = entry ? entry() : nullptr;
-        if (!table || table->version != ServerModule::kVersion)
-            return {nullptr, file.string() + " is not this game's ad server module"};
-        return {table, ""};
-    }
-    return {nullptr, "no " + std::string(kServerModuleFile) + " (looked for " + tried + ")"};
-}
-
 // Loaded once for the process, by the first server that starts.
-const LoadedModule& module() {
-    static const LoadedModule loaded = loadModule();
+const engine::ModuleTable<ServerModule>& module() {
+    static const engine::ModuleTable<ServerModule> loaded =
+        engine::loadModuleTable<ServerModule>(kServerModuleFile, kServerModuleEntry, "ad server");
     return loaded;
 }
 
@@ -74,10 +35,10 @@ Server::~Server() {
 
 Server::StartResult Server::start() {
     if (!impl_->server) {
-        const LoadedModule& loaded = module();
+        const engine::ModuleTable<ServerModule>& loaded = module();
         if (!loaded.table) return {0, loaded.error};
         impl_->table = loaded.table;
-        impl_->server = impl_->table->create(impl_->options, writeLog);
+        impl_->server = impl_->table->create(impl_->options, engine::writeModuleLog);
     }
     return impl_->table->start(impl_->server);
 }

@@ -4,57 +4,19 @@
 
 #include "platform/desktop/web/gtk_web_views.hpp"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "engine/core/game_module.hpp"
 #include "engine/core/log.hpp"
 #include "platform/desktop/web/web_view_module.hpp"
 
 namespace desktop {
 namespace {
 
-void writeWebViewLog(int level, const char* text, std::size_t length) {
-    engine::Log::write(engine::LogLevel(level), std::string_view(text, length));
-}
-
-// The module's table, or why it could not be had.
-struct LoadedWebViews {
-    const WebViewModule* table = nullptr;
-    std::string error;
-};
-
-LoadedWebViews loadWebViewModule() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string tried;
-    for (const std::filesystem::path& file :
-         {self.parent_path() / kWebViewModuleFile,
-          self.parent_path() / ".." / "lib" / "maze3d" / kWebViewModuleFile}) {
-        if (!std::filesystem::exists(file, ec)) {
-            tried += (tried.empty() ? "" : ", ") + file.string();
-            continue;
-        }
-        void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            return {nullptr, file.string() + ": " + (why ? why : "cannot be loaded")};
-        }
-        using Entry = const WebViewModule* (*)();
-        auto entry = reinterpret_cast<Entry>(dlsym(library, kWebViewModuleEntry));
-        const WebViewModule* table = entry ? entry() : nullptr;
-        if (!table || table->version != WebViewModule::kVersion)
-            return {nullptr, file.string() + " is not this game's web view module"};
-        return {table, ""};
-    }
-    return {nullptr, "no " + std::string(kWebViewModuleFile) + " (looked for " + tried + ")"};
-}
-
 // Loaded once for the process, by the first view made.
-const LoadedWebViews& webViewModule() {
-    static const LoadedWebViews loaded = loadWebViewModule();
+const engine::ModuleTable<WebViewModule>& webViewModule() {
+    static const engine::ModuleTable<WebViewModule> loaded =
+        engine::loadModuleTable<WebViewModule>(kWebViewModuleFile, kWebViewModuleEntry, "web view");
     return loaded;
 }
 
@@ -84,12 +46,12 @@ struct GtkWebViews::Impl {
     WebViewBackend* load() {
         if (tried) return backend.get();
         tried = true;
-        const LoadedWebViews& loaded = webViewModule();
+        const engine::ModuleTable<WebViewModule>& loaded = webViewModule();
         if (!loaded.table) {
             engine::Log::error("web view: " + loaded.error + "; pages will not load");
             return nullptr;
         }
-        backend.reset(loaded.table->create(opener, writeWebViewLog));
+        backend.reset(loaded.table->create(opener, engine::writeModuleLog));
         return backend.get();
     }
 };
