@@ -81,4 +81,12 @@ engine::Result<std::unique_ptr<Database>> Database::open(const OpenOptions& opti
     return Opened::success(std::move(db));
 }
 
+engine::Result<std::int64_t> Database::single(std::string_view sql) {
+    Statement st = prepare(sql);
+    std::int64_t value = 0;
+    if (st.step()) value = st.integer(0);
+    if (!st.ok()) return engine::Result<std::int64_t>::failure(st.error());
+    return engine::Result<std::int64_t>::success(value);
+}
+
 }  // namespace adserver

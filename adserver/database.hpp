@@ -140,6 +140,8 @@ class Database {
   protected:
     Database() = default;
     void markSeeded() { seeded_ = true; }
+    // The integer in the first column of the first row of `sql` (0 for no row).
+    engine::Result<std::int64_t> single(std::string_view sql);
 
   private:
     friend Status prepareSchema(Database& db, const OpenOptions& options);

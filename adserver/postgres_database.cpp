@@ -179,14 +179,6 @@ class PostgresDatabase final : public Database {
         return PQstatus(conn_) == CONNECTION_OK;
     }
 
-    engine::Result<std::int64_t> single(std::string_view sql) {
-        Statement st = prepare(sql);
-        std::int64_t value = 0;
-        if (st.step()) value = st.integer(0);
-        if (!st.ok()) return engine::Result<std::int64_t>::failure(st.error());
-        return engine::Result<std::int64_t>::success(value);
-    }
-
     PGconn* conn_;
 };
 

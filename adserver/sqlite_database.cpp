@@ -104,14 +104,6 @@ class SqliteDatabase final : public Database {
     }
 
   private:
-    engine::Result<std::int64_t> single(std::string_view sql) {
-        Statement st = prepare(sql);
-        std::int64_t value = 0;
-        if (st.step()) value = st.integer(0);
-        if (!st.ok()) return engine::Result<std::int64_t>::failure(st.error());
-        return engine::Result<std::int64_t>::success(value);
-    }
-
     sqlite3* db_;
 };
 
