@@ -15,32 +15,11 @@
 namespace desktop_test {
 namespace {
 
-float brightness(Rgb c) {
-    return (c.r + c.g + c.b) / 3;
-}
-
 // Pixels of the policy links' light blue in a rectangle.
 int lightBlueIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
-    int n = 0;
-    for (int y = int(center.y - size.y / 2); y < int(center.y + size.y / 2); ++y)
-        for (int x = int(center.x - size.x / 2); x < int(center.x + size.x / 2); ++x) {
-            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-            const std::uint8_t* px = image.at(x, y);
-            n += px[2] > 200 && px[1] > 140 && px[0] < 180;
-        }
-    return n;
-}
-
-// Rows of a rectangle with text ink (white), counted as separate lines.
-int textLines(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
-    int lines = 0;
-    bool inLine = false;
-    for (int y = int(center.y - size.y / 2); y < int(center.y + size.y / 2); ++y) {
-        bool ink = inkIn(image, {center.x, float(y) + 0.5f}, {size.x, 1}).count > 0;
-        if (ink && !inLine) ++lines;
-        inLine = ink;
-    }
-    return lines;
+    return pixelsIn(image, center, size, [](const std::uint8_t* px) {
+        return px[2] > 200 && px[1] > 140 && px[0] < 180;
+    });
 }
 
 class ConsentPopupInTheWindow : public Screenshot {
@@ -95,7 +74,7 @@ void ConsentPopupInTheWindow::checkPopup(const char* language) {
     // The explanatory text is wrapped on many lines inside its box, and nothing spills out of
     // it onto the links under it.
     engine::OverlayRect& text = rectOf("PanelGDPR/Window/TextoGeneral");
-    EXPECT_GE(textLines(shot, text.screenCenter(), text.screenSize()), 9);
+    EXPECT_GE(inkLines(shot, text.screenCenter(), text.screenSize()), 9);
     engine::OverlayRect& links = rectOf("PanelGDPR/Window/ContenedorLinks");
     const float gapTop = text.screenCenter().y + text.screenSize().y / 2;
     const float gapBottom = links.screenCenter().y - links.screenSize().y / 2;

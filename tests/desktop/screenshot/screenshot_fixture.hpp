@@ -25,7 +25,6 @@ struct Rgb {
     float r, g, b;
 };
 
-// The mean colour of the 5x5 pixels around a point.
 // A left mouse button going down or up at a window pixel.
 inline SDL_Event mouseEvent(Uint32 type, engine::Vec2 at) {
     SDL_Event e{};
@@ -37,6 +36,7 @@ inline SDL_Event mouseEvent(Uint32 type, engine::Vec2 at) {
     return e;
 }
 
+// The mean colour of the 5x5 pixels around a point.
 inline Rgb colorAt(const Bitmap& image, engine::Vec2 p) {
     Rgb sum{0, 0, 0};
     int n = 0;
@@ -51,6 +51,10 @@ inline Rgb colorAt(const Bitmap& image, engine::Vec2 p) {
             ++n;
         }
     return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
+}
+
+inline float brightness(Rgb c) {
+    return (c.r + c.g + c.b) / 3;
 }
 
 inline engine::Vec2 plus(engine::Vec2 a, engine::Vec2 b) {
@@ -76,6 +80,30 @@ inline Ink inkIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
             if (ink.top < 0) ink.top = y;
         }
     return ink;
+}
+
+// The pixels inside a rectangle for which `matches(px)` holds (px: red, green, blue bytes).
+template <class Matches>
+int pixelsIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size, Matches matches) {
+    int n = 0;
+    for (int y = int(center.y - size.y / 2); y < int(center.y + size.y / 2); ++y)
+        for (int x = int(center.x - size.x / 2); x < int(center.x + size.x / 2); ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            n += matches(image.at(x, y)) ? 1 : 0;
+        }
+    return n;
+}
+
+// Rows of a rectangle that carry ink, counted as separate lines of text.
+inline int inkLines(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = int(center.y - size.y / 2); y < int(center.y + size.y / 2); ++y) {
+        bool ink = inkIn(image, {center.x, float(y) + 0.5f}, {size.x, 1}).count > 0;
+        if (ink && !inLine) ++lines;
+        inLine = ink;
+    }
+    return lines;
 }
 
 // Where a world point appears on a width x height screen through a camera at `position` turned

@@ -17,32 +17,11 @@
 namespace desktop_test {
 namespace {
 
-float lightness(Rgb c) {
-    return (c.r + c.g + c.b) / 3;
-}
-
 // Pixels of a warm yellow (the titles' and the countdown's colour) in a rectangle.
 int yellowIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
-    int n = 0;
-    for (int y = int(center.y - size.y / 2); y < int(center.y + size.y / 2); ++y)
-        for (int x = int(center.x - size.x / 2); x < int(center.x + size.x / 2); ++x) {
-            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-            const std::uint8_t* px = image.at(x, y);
-            n += px[0] > 200 && px[1] > 160 && px[2] < 140;
-        }
-    return n;
-}
-
-// Rows of a rectangle that carry ink, counted as separate lines of text.
-int inkLines(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
-    int lines = 0;
-    bool inLine = false;
-    for (int y = int(center.y - size.y / 2); y < int(center.y + size.y / 2); ++y) {
-        bool ink = inkIn(image, {center.x, float(y) + 0.5f}, {size.x, 1}).count > 0;
-        if (ink && !inLine) ++lines;
-        inLine = ink;
-    }
-    return lines;
+    return pixelsIn(image, center, size, [](const std::uint8_t* px) {
+        return px[0] > 200 && px[1] > 160 && px[2] < 140;
+    });
 }
 
 TEST_F(GameScreens, TheRewardedOfferShowsItsWindowOverADarkenedMenu) {
@@ -61,10 +40,10 @@ TEST_F(GameScreens, TheRewardedOfferShowsItsWindowOverADarkenedMenu) {
     engine::OverlayRect& window = *dialog->getComponent<engine::OverlayRect>();
     EXPECT_NEAR(window.screenSize().x, 460, 1);  // grown to its full size
     // The menu's title, outside the window, shows darkened through the backdrop.
-    EXPECT_LT(lightness(colorAt(shot, title)), lightness(colorAt(menu, title)) * 0.6f);
+    EXPECT_LT(brightness(colorAt(shot, title)), brightness(colorAt(menu, title)) * 0.6f);
     // The window is opaque navy.
     Rgb inside = colorAt(shot, plus(window.screenCenter(), {-210, 0}));
-    EXPECT_LT(lightness(inside), 0.15f);
+    EXPECT_LT(brightness(inside), 0.15f);
     EXPECT_GT(inside.b, inside.r);
     // Its yellow title, and its message wrapped on two lines.
     EXPECT_GT(yellowIn(shot, part("Title").screenCenter(), part("Title").screenSize()), 150);
@@ -72,8 +51,8 @@ TEST_F(GameScreens, TheRewardedOfferShowsItsWindowOverADarkenedMenu) {
     // With nothing loaded the yes is white at half opacity over the navy; no and later in their
     // colours, captions in ink.
     Rgb yes = colorAt(shot, plus(part("btnYes").screenCenter(), {-80, 0}));
-    EXPECT_GT(lightness(yes), 0.4f);
-    EXPECT_LT(lightness(yes), 0.7f);
+    EXPECT_GT(brightness(yes), 0.4f);
+    EXPECT_LT(brightness(yes), 0.7f);
     Rgb no = colorAt(shot, plus(part("btnNo").screenCenter(), {-80, 0}));
     EXPECT_NEAR(no.r, 0.36f, 0.06f);
     EXPECT_NEAR(no.b, 0.52f, 0.06f);
