@@ -2,10 +2,10 @@
 // The maze-adserver command running in the background, as an operator starts it: its first line
 // of standard output read, and stopped with a signal (SIGTERM to stop, SIGKILL to die).
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.hpp"
 
 namespace adserver_test {
 
@@ -30,8 +30,7 @@ class ServerProcess {
     void kill();
 
   private:
-    pid_t pid_ = -1;
-    int out_ = -1;
+    testing_support::ChildProcess process_;
 };
 
 }  // namespace adserver_test

@@ -4,22 +4,16 @@
 // used. The test reads the running game's own memory map in the middle of a level.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/child_process.hpp"
 #include "tests/support/temp_folder.hpp"
-
-extern char** environ;
 
 namespace game_test {
 namespace {
@@ -48,53 +42,17 @@ bool networkLibrary(const std::string& name) {
 // A binary of the game running a level headless, until it is stopped.
 class HeadlessGame {
   public:
-    HeadlessGame(const std::string& binary, const std::filesystem::path& data) {
-        std::vector<std::string> args = {binary,         "--headless",
-                                         "--level",      "7",
-                                         "--ad-server",  "off",
-                                         "--data-dir",   data.string(),
-                                         "--assets-dir", MAZE_SOURCE_ASSETS};
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        err_ = fds[0];
-    }
-    ~HeadlessGame() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (err_ >= 0) ::close(err_);
-    }
+    HeadlessGame(const std::string& binary, const std::filesystem::path& data)
+        : process_({binary, "--headless", "--level", "7", "--ad-server", "off", "--data-dir",
+                    data.string(), "--assets-dir", MAZE_SOURCE_ASSETS},
+                   testing_support::ChildProcess::Reads::StandardError) {}
 
-    // Reads standard error until a line holds `fragment` (true) or it ends (false).
-    bool waitForLine(const std::string& fragment) {
-        std::string line;
-        char c = 0;
-        while (::read(err_, &c, 1) == 1) {
-            if (c != '\n') {
-                line += c;
-                continue;
-            }
-            if (line.find(fragment) != std::string::npos) return true;
-            line.clear();
-        }
-        return false;
-    }
+    bool waitForLine(const std::string& fragment) { return process_.waitForLine(fragment); }
 
     // The file names of every library in the process's memory map.
     std::set<std::string> mappedLibraries() const {
         std::set<std::string> names;
-        std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+        std::ifstream maps("/proc/" + std::to_string(process_.pid()) + "/maps");
         std::string line;
         while (std::getline(maps, line)) {
             std::size_t slash = line.rfind('/');
@@ -106,22 +64,10 @@ class HeadlessGame {
     }
 
     // SIGTERM, then the exit code of a normal exit within ten seconds (else -1).
-    int stop() {
-        ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 1000; ++i) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
+    int stop() { return process_.stopWith(SIGTERM); }
 
   private:
-    pid_t pid_ = -1;
-    int err_ = -1;
+    testing_support::ChildProcess process_;
 };
 
 // maze3d playing a level headless maps none of the window's libraries, and without ads none of
