@@ -1,6 +1,7 @@
 #include "platform/desktop/render/renderer.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "platform/desktop/render/gl_api.hpp"
@@ -27,10 +28,11 @@ Renderer::Renderer(const std::filesystem::path& assetsDir) : overlay_(assetsDir)
 
 Renderer::~Renderer() {
     if (!gl.deleteFramebuffers) return;
-    for (unsigned framebuffer : {framebuffer_, multisampled_})
-        if (framebuffer) gl.deleteFramebuffers(1, &framebuffer);
-    for (unsigned buffer : {colorBuffer_, depthBuffer_, multisampledColor_, multisampledDepth_})
-        if (buffer) gl.deleteRenderbuffers(1, &buffer);
+    for (Target* t : {&offscreen_, &multisampled_}) {
+        if (t->framebuffer) gl.deleteFramebuffers(1, &t->framebuffer);
+        for (unsigned buffer : {t->color, t->depth})
+            if (buffer) gl.deleteRenderbuffers(1, &buffer);
+    }
 }
 
 bool Renderer::init(AntialiasingChoice antialiasing) {
@@ -73,42 +75,46 @@ const FrameStats& Renderer::draw(const engine::World& world, const SceneGeometry
     return stats_;
 }
 
-bool Renderer::bindMultisampled(int width, int height) {
-    if (!multisampled_) {
-        gl.genFramebuffers(1, &multisampled_);
-        gl.genRenderbuffers(1, &multisampledColor_);
-        gl.genRenderbuffers(1, &multisampledDepth_);
+bool Renderer::bindTarget(Target& target, int width, int height, int samples) {
+    if (!target.framebuffer) {
+        gl.genFramebuffers(1, &target.framebuffer);
+        gl.genRenderbuffers(1, &target.color);
+        gl.genRenderbuffers(1, &target.depth);
     }
-    gl.bindFramebuffer(GL_FRAMEBUFFER, multisampled_);
-    if (width != multisampledWidth_ || height != multisampledHeight_) {
-        const int samples = antialiasing_.samples;
-        gl.bindRenderbuffer(GL_RENDERBUFFER, multisampledColor_);
-        gl.renderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-        gl.bindRenderbuffer(GL_RENDERBUFFER, multisampledDepth_);
-        gl.renderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
-                                          height);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                   multisampledColor_);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                   multisampledDepth_);
-        multisampledWidth_ = width;
-        multisampledHeight_ = height;
-        if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            // Drawn without multisampling from now on, said once.
-            engine::Log::warning("renderer: the driver cannot make a " + std::to_string(width) +
-                                 "x" + std::to_string(height) + " target of " +
-                                 std::to_string(samples) +
-                                 " samples; the game draws without antialiasing");
-            antialiasing_ = {};
-            gl.bindFramebuffer(GL_FRAMEBUFFER, target_);
-            return false;
-        }
+    gl.bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    if (width == target.width && height == target.height) return false;
+    for (auto [buffer, format] : {std::pair{target.color, GLenum(GL_RGBA8)},
+                                  std::pair{target.depth, GLenum(GL_DEPTH_COMPONENT24)}}) {
+        gl.bindRenderbuffer(GL_RENDERBUFFER, buffer);
+        if (samples > 1)
+            gl.renderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+        else
+            gl.renderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    }
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+    target.width = width;
+    target.height = height;
+    return true;
+}
+
+bool Renderer::bindMultisampled(int width, int height) {
+    const int samples = antialiasing_.samples;
+    if (bindTarget(multisampled_, width, height, samples) &&
+        gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Drawn without multisampling from now on, said once.
+        engine::Log::warning("renderer: the driver cannot make a " + std::to_string(width) + "x" +
+                             std::to_string(height) + " target of " + std::to_string(samples) +
+                             " samples; the game draws without antialiasing");
+        antialiasing_ = {};
+        gl.bindFramebuffer(GL_FRAMEBUFFER, target_);
+        return false;
     }
     return true;
 }
 
 void Renderer::resolveMultisampled(int width, int height) {
-    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.framebuffer);
     gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
     gl.blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl.bindFramebuffer(GL_FRAMEBUFFER, target_);
@@ -122,33 +128,16 @@ void Renderer::clear(const engine::Color& color, int width, int height) {
 
 bool Renderer::bindOffscreen(int width, int height) {
     if (width <= 0 || height <= 0) return false;
-    if (!framebuffer_) {
-        gl.genFramebuffers(1, &framebuffer_);
-        gl.genRenderbuffers(1, &colorBuffer_);
-        gl.genRenderbuffers(1, &depthBuffer_);
-    }
-    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    if (width != offscreenWidth_ || height != offscreenHeight_) {
-        gl.bindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-        gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        gl.bindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-        gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                   colorBuffer_);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                   depthBuffer_);
-        offscreenWidth_ = width;
-        offscreenHeight_ = height;
-    }
+    bindTarget(offscreen_, width, height, 1);
     if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         engine::Log::error("renderer: the driver cannot make a " + std::to_string(width) + "x" +
                            std::to_string(height) + " offscreen target");
         gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-        offscreenWidth_ = offscreenHeight_ = 0;
+        offscreen_.width = offscreen_.height = 0;
         target_ = 0;
         return false;
     }
-    target_ = framebuffer_;
+    target_ = offscreen_.framebuffer;
     return true;
 }
 

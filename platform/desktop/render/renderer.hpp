@@ -82,6 +82,14 @@ class Renderer {
     SceneGeometry& scene() { return scene_; }
 
   private:
+    // A framebuffer with a colour and a depth buffer of one size.
+    struct Target {
+        unsigned framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    // Binds `target`, first making its buffers, or giving them the new size (`samples` each when
+    // more than one); true when they were (re)made, so their completeness is to be checked.
+    bool bindTarget(Target& target, int width, int height, int samples);
     // The multisampled target a frame is drawn into before it is resolved; false if the driver
     // cannot make one of this size.
     bool bindMultisampled(int width, int height);
@@ -92,12 +100,10 @@ class Renderer {
     OverlayRenderer overlay_;
     WebViewLayer webViews_;
     FrameStats stats_;
-    unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
-    int offscreenWidth_ = 0, offscreenHeight_ = 0;
-    unsigned target_ = 0;  // the framebuffer a frame ends in: 0 (the window's) or framebuffer_
+    Target offscreen_;
+    unsigned target_ = 0;  // the framebuffer a frame ends in: 0 (the window's) or offscreen_'s
     AntialiasingChoice antialiasing_;
-    unsigned multisampled_ = 0, multisampledColor_ = 0, multisampledDepth_ = 0;
-    int multisampledWidth_ = 0, multisampledHeight_ = 0;
+    Target multisampled_;
 };
 
 }  // namespace desktop
