@@ -83,10 +83,9 @@ inline Tcp::socket& socketOf(asio::ssl::stream<Tcp::socket>& s) {
 std::string answerHead(const ServerShared& shared, const Response& res, std::size_t length,
                        bool close, bool http10KeepAlive);
 
-// Why a head the parser refused is refused, as a status: an overlong head is 414 when its
-// request line alone is too long, else 431; anything else 400.
-int unreadableHeadStatus(const bhttp::error& why, std::string_view buffered,
-                         std::size_t targetLimit);
+// Why a head the parser refused is refused, as a status: an overlong head is 414 while its
+// request line has not even ended, else 431; anything else 400.
+int unreadableHeadStatus(const bhttp::error& why, bool requestLineRead);
 
 // Checks on a parsed head that Beast leaves to us; a refusal's status and reason, or 0.
 struct HeadCheck {
@@ -239,10 +238,10 @@ class Connection final : public ConnectionBase,
         buffer_.consume(used);
         if (ec == bhttp::error::need_more) return readMore();
         if (ec) {
-            const auto data = buffer_.data();
-            const std::string_view buffered(static_cast<const char*>(data.data()), data.size());
-            const int status = unreadableHeadStatus(static_cast<bhttp::error>(ec.value()), buffered,
-                                                    shared_.settings.targetLimit);
+            // The parser takes the request line (and each whole header) as it comes.
+            const bool lineRead = !parser_->get().target().empty();
+            const int status =
+                unreadableHeadStatus(static_cast<bhttp::error>(ec.value()), lineRead);
             return refuse(status, status == 400 ? "the request was not understood"
                                                 : "the request's head is too long");
         }

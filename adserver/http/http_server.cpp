@@ -87,11 +87,9 @@ std::string answerHead(const ServerShared& shared, const Response& res, std::siz
     return head;
 }
 
-int unreadableHeadStatus(const bhttp::error& why, std::string_view buffered,
-                         std::size_t targetLimit) {
+int unreadableHeadStatus(const bhttp::error& why, bool requestLineRead) {
     if (why != bhttp::error::header_limit) return 400;
-    const auto lineEnd = buffered.find("\r\n");
-    return lineEnd == std::string_view::npos || lineEnd > targetLimit ? 414 : 431;
+    return requestLineRead ? 431 : 414;
 }
 
 HeadCheck checkHead(const bhttp::request_parser<bhttp::string_body>& parser,

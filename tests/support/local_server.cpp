@@ -138,7 +138,9 @@ struct LocalServer::Impl {
                                                     req.version()};
             res.set(bhttp::field::content_type, local.contentType);
             for (const auto& [name, value] : local.headers) res.set(name, value);
-            res.body() = std::move(local.body);
+            // These statuses carry no body.
+            if (local.status != 204 && local.status != 304 && local.status >= 200)
+                res.body() = std::move(local.body);
             const bool close = local.close || !req.keep_alive();
             res.keep_alive(!close);
             if (local.chunked)

@@ -98,7 +98,8 @@ struct TestClient::Impl {
         if (!reused) {
             if (std::string why = connect(); !why.empty()) return TestResult(why);
         }
-        req.set(bhttp::field::host, host + ":" + std::to_string(port));
+        if (req.find(bhttp::field::host) == req.end())
+            req.set(bhttp::field::host, host + ":" + std::to_string(port));
         req.keep_alive(keepAlive);
         req.prepare_payload();
         boost::system::error_code ec;
