@@ -81,12 +81,12 @@ void answerUnavailable(Response& res) {
 }
 
 // A request the server could not answer: the reason goes to the log, the client learns only that
-// it failed (503 while `db` is not answering, which passes; else 500), and nothing a handler had
-// set on the response so far goes out.
+// it failed (503 while the database is not answering, which passes; else 500), and nothing a
+// handler had set on the response so far goes out.
 void answerInternalError(const Request& req, Response& res, const std::string& why,
-                         const Database& db) {
+                         bool unavailable) {
     Log::error("adserver: " + printablePath(req.path) + " failed: " + why);
-    if (db.unavailable()) return answerUnavailable(res);
+    if (unavailable) return answerUnavailable(res);
     res = Response();
     res.status = 500;
     res.setContent(dumpJson(errorObject("internal", "the server could not answer")), kJsonType);
@@ -293,7 +293,7 @@ Routes::Outcome Routes::route(const Request& req, Response& res, Reply& reply, b
             staticRequest(req, res);
         }
     } catch (const std::exception& e) {
-        answerInternalError(req, res, e.what(), db_);
+        answerInternalError(req, res, e.what(), false);
     }
     return Outcome::Answered;
 }
@@ -316,7 +316,7 @@ Routes::Outcome Routes::appConfigurationRequest(const Request& req, Response& re
         auto config = appConfiguration(db_, appId);
         if (!config.ok()) {
             guard.unlock();
-            answerInternalError(req, res, config.error(), db_);
+            answerInternalError(req, res, config.error(), db_.unavailable());
             return Outcome::Answered;
         }
         auto made = std::make_shared<Answer>();
@@ -371,7 +371,7 @@ Routes::Outcome Routes::campaignsRequest(const Request& req, Response& res, bool
         const auto known = appExists(db_, q.appId);
         if (!known.ok()) {
             guard.unlock();
-            answerInternalError(req, res, known.error(), db_);
+            answerInternalError(req, res, known.error(), db_.unavailable());
             return Outcome::Answered;
         }
         auto made = std::make_shared<Answer>();
@@ -380,7 +380,7 @@ Routes::Outcome Routes::campaignsRequest(const Request& req, Response& res, bool
             auto list = campaignsFor(db_, q, site_.pageBase);
             if (!list.ok()) {
                 guard.unlock();
-                answerInternalError(req, res, list.error(), db_);
+                answerInternalError(req, res, list.error(), db_.unavailable());
                 return Outcome::Answered;
             }
             made->body = dumpJson(list.value());
@@ -406,7 +406,7 @@ void Routes::activationRequest(const Request& req, Response& res) {
     auto guard = db_.lock();
     const Status recorded = recordActivation(db_, nowMs(), appId, version);
     guard.unlock();
-    if (!recorded.ok()) return answerInternalError(req, res, recorded.error(), db_);
+    if (!recorded.ok()) return answerInternalError(req, res, recorded.error(), db_.unavailable());
     res.status = 204;
 }
 
@@ -473,7 +473,8 @@ Routes::Outcome Routes::eventRequest(const Request& req, Response& res, Reply& r
     // ids a client made up.
     const auto known = reportable(e.idCampanya, mayWait);
     if (!known) return Outcome::MustWait;
-    if (!known->ok()) return answerInternalError(req, res, known->error(), db_), Outcome::Answered;
+    if (!known->ok())
+        return answerInternalError(req, res, known->error(), db_.unavailable()), Outcome::Answered;
     if (!known->value()) {
         refuse(res, req,
                {404, "unknown_campaign",
@@ -487,7 +488,7 @@ Routes::Outcome Routes::eventRequest(const Request& req, Response& res, Reply& r
         if (recorded.ok())
             res.setContent(R"({"ok":true})", kJsonType);
         else
-            answerInternalError(req, res, recorded.error(), events_.database());
+            answerInternalError(req, res, recorded.error(), events_.unavailable());
         reply(std::move(res));
     });
     return Outcome::Later;

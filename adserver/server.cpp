@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "adserver/http/http_server.hpp"
 #include "adserver/public_url.hpp"
@@ -118,6 +119,8 @@ std::string originOfBase(const std::string& base) {
 // Threads for what waits on the database (reads go through one connection, under its lock), and
 // how many password hashes run at once.
 constexpr std::size_t kWorkThreads = 4;
+// PostgreSQL connections writing events, each with its batch.
+constexpr std::size_t kWriterConnections = 3;
 constexpr std::size_t kHashThreads = 2;
 
 }  // namespace
@@ -126,8 +129,9 @@ struct Server::Impl {
     Options options;
     // Declared in the order they are built, so that they are also destroyed in reverse.
     std::unique_ptr<Database> db;
-    // PostgreSQL: the event writer's own connection, so writing a batch never waits for a read.
-    std::unique_ptr<Database> writerDb;
+    // PostgreSQL: the event writer's own connections, so writing a batch never waits for a read
+    // and batches commit side by side.
+    std::vector<std::unique_ptr<Database>> writerDbs;
     std::unique_ptr<EventWriter> events;
     std::unique_ptr<WorkPool> work;
     std::unique_ptr<WorkPool> hashing;
@@ -156,11 +160,16 @@ struct Server::Impl {
         if (!opened.ok()) return fail(opened.error());
         db = std::move(opened.value());
 
-        if (auto opened = writerDatabase(); !opened.ok()) return fail(opened.error());
+        if (auto opened = writerDatabases(); !opened.ok()) return fail(opened.error());
         const auto limit = std::chrono::milliseconds(std::max(options.databaseTimeoutMs, 1));
         db->setTimeLimit(limit);
-        if (writerDb) writerDb->setTimeLimit(limit);
-        events = std::make_unique<EventWriter>(writerDb ? *writerDb : *db);
+        std::vector<Database*> writers;
+        for (auto& w : writerDbs) {
+            w->setTimeLimit(limit);
+            writers.push_back(w.get());
+        }
+        if (writers.empty()) writers.push_back(db.get());
+        events = std::make_unique<EventWriter>(std::move(writers));
         work = std::make_unique<WorkPool>(kWorkThreads);
         hashing = std::make_unique<WorkPool>(kHashThreads);
 
@@ -220,15 +229,17 @@ struct Server::Impl {
     }
 
     // SQLite serves everything through the one connection (a memory database exists only in
-    // it); PostgreSQL gets a second one for the event writer.
-    Result<bool> writerDatabase() {
+    // it); PostgreSQL gets connections of their own for the event writer.
+    Result<bool> writerDatabases() {
         if (db->dialect() != Dialect::PostgreSQL) return Result<bool>::success(true);
-        Database::OpenOptions second;
-        second.path = options.dbPath;
-        second.create = false;
-        auto opened = Database::open(second);
-        if (!opened.ok()) return Result<bool>::failure(opened.error());
-        writerDb = std::move(opened.value());
+        for (std::size_t i = 0; i < kWriterConnections; ++i) {
+            Database::OpenOptions more;
+            more.path = options.dbPath;
+            more.create = false;
+            auto opened = Database::open(more);
+            if (!opened.ok()) return Result<bool>::failure(opened.error());
+            writerDbs.push_back(std::move(opened.value()));
+        }
         return Result<bool>::success(true);
     }
 
@@ -253,7 +264,7 @@ struct Server::Impl {
         hashing.reset();
         work.reset();
         events.reset();
-        writerDb.reset();
+        writerDbs.clear();
         db.reset();
         boundPort = 0;
     }

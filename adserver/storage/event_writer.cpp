@@ -5,8 +5,16 @@
 
 namespace adserver {
 
-EventWriter::EventWriter(Database& db, std::size_t maxBatch)
-    : db_(db), maxBatch_(std::max<std::size_t>(maxBatch, 1)), thread_([this] { run(); }) {}
+EventWriter::EventWriter(std::vector<Database*> connections, std::size_t maxBatch)
+    : connections_(std::move(connections)), maxBatch_(std::max<std::size_t>(maxBatch, 1)) {
+    for (Database* db : connections_) threads_.emplace_back([this, db] { run(*db); });
+}
+
+bool EventWriter::unavailable() const {
+    for (const Database* db : connections_)
+        if (db->unavailable()) return true;
+    return false;
+}
 
 EventWriter::~EventWriter() {
     stop();
@@ -29,8 +37,9 @@ void EventWriter::stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
+    wake_.notify_all();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
 }
 
 std::size_t EventWriter::writtenEvents() {
@@ -43,7 +52,7 @@ std::size_t EventWriter::committedBatches() {
     return batches_;
 }
 
-void EventWriter::run() {
+void EventWriter::run(Database& db) {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
@@ -54,7 +63,7 @@ void EventWriter::run() {
             queue_.pop_front();
         }
         lock.unlock();
-        const Status written = write(batch);
+        const Status written = write(db, batch);
         for (Pending& p : batch) p.done(written);
         lock.lock();
         if (written.ok()) {
@@ -64,18 +73,18 @@ void EventWriter::run() {
     }
 }
 
-Status EventWriter::write(std::deque<Pending>& batch) {
+Status EventWriter::write(Database& db, std::deque<Pending>& batch) {
     std::vector<TrackingEvent> events;
     events.reserve(batch.size());
     for (const Pending& p : batch) events.push_back(p.event);
-    auto guard = db_.lock();
-    if (Status s = db_.execute("BEGIN;"); !s.ok()) return s;
-    if (Status s = recordEvents(db_, events); !s.ok()) {
-        (void)db_.execute("ROLLBACK;");
+    auto guard = db.lock();
+    if (Status s = db.execute("BEGIN;"); !s.ok()) return s;
+    if (Status s = recordEvents(db, events); !s.ok()) {
+        (void)db.execute("ROLLBACK;");
         return s;
     }
-    if (Status s = db_.execute("COMMIT;"); !s.ok()) {
-        (void)db_.execute("ROLLBACK;");
+    if (Status s = db.execute("COMMIT;"); !s.ok()) {
+        (void)db.execute("ROLLBACK;");
         return s;
     }
     return Status::success();

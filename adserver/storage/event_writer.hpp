@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "adserver/storage/database.hpp"
 #include "adserver/storage/event_log.hpp"
@@ -25,9 +26,11 @@ namespace adserver {
 
 class EventWriter {
   public:
-    // `db` is the connection the writer's thread writes through (its own for PostgreSQL, the
-    // server's one for SQLite); it must outlive the writer. At most `maxBatch` events a batch.
-    explicit EventWriter(Database& db, std::size_t maxBatch = 256);
+    // `connections` are what the writer's threads write through, a thread each (their own for
+    // PostgreSQL, where batches commit side by side and the database flushes their commits
+    // together; the server's one for SQLite); they must outlive the writer. At most `maxBatch`
+    // events a batch.
+    explicit EventWriter(std::vector<Database*> connections, std::size_t maxBatch = 256);
     ~EventWriter();  // stop()
     EventWriter(const EventWriter&) = delete;
     EventWriter& operator=(const EventWriter&) = delete;
@@ -41,8 +44,8 @@ class EventWriter {
     // Writes everything queued, then ends the thread. Safe to call twice.
     void stop();
 
-    // The connection it writes through (whether it answers: Database::unavailable).
-    const Database& database() const { return db_; }
+    // Whether the database it writes to is not answering (Database::unavailable).
+    bool unavailable() const;
 
     // Events written and batches committed so far (for the log and the benchmarks).
     std::size_t writtenEvents();
@@ -53,10 +56,10 @@ class EventWriter {
         TrackingEvent event;
         Done done;
     };
-    void run();
-    Status write(std::deque<Pending>& batch);
+    void run(Database& db);
+    Status write(Database& db, std::deque<Pending>& batch);
 
-    Database& db_;
+    const std::vector<Database*> connections_;
     const std::size_t maxBatch_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -64,7 +67,7 @@ class EventWriter {
     bool stopping_ = false;
     std::size_t events_ = 0;
     std::size_t batches_ = 0;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace adserver
