@@ -42,8 +42,9 @@ struct ServerShared {
     std::atomic<std::size_t> lingering{0};  // refused at the cap, being closed gently
     std::atomic<bool> stopping{false};
     std::unique_ptr<asio::ssl::context> tls;
-    std::string defaultHeaders;  // "Name: value\r\n" each
-    std::string busyAnswer;      // the whole 503 written past the cap
+    std::string defaultHeaders;   // "Name: value\r\n" each
+    std::string keepAliveHeader;  // "Keep-Alive: timeout=N\r\n"
+    std::string busyAnswer;       // the whole 503 written past the cap
 };
 
 // What the loop's sweeper and stop() see of a connection.
@@ -392,10 +393,13 @@ class Connection final : public ConnectionBase,
         }
     }
 
+    // The client learns at once (a FIN, even were the descriptor held elsewhere), and what it
+    // sends afterwards is refused.
     void close() {
         if (state_ == State::Closed) return;
         state_ = State::Closed;
         boost::system::error_code ignored;
+        socketOf(stream_).shutdown(Tcp::socket::shutdown_both, ignored);
         socketOf(stream_).close(ignored);
     }
 

@@ -1,5 +1,6 @@
 #include "adserver/http/http_server.hpp"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/socket.h>
 
@@ -24,6 +25,14 @@ constexpr std::chrono::milliseconds kSweepEvery{100};
 constexpr std::size_t kMostLingering = 1024;
 
 using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+
+// A program the process starts (the game's web views are processes of their own) must not keep
+// our sockets open: a connection we close would stay open for the client, which would send its
+// next request into it and wait for good.
+void closeOnExec(int fd) {
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
 
 bool digitsOnly(std::string_view text) {
     return !text.empty() &&
@@ -79,10 +88,14 @@ std::string answerHead(const ServerShared& shared, const Response& res, std::siz
         head += std::to_string(length);
         head += "\r\n";
     }
-    if (close)
+    if (close) {
         head += "Connection: close\r\n";
-    else if (http10KeepAlive)
-        head += "Connection: keep-alive\r\n";
+    } else {
+        if (http10KeepAlive) head += "Connection: keep-alive\r\n";
+        // How long the connection waits for the next request: a client that knows it does not
+        // send one on a connection we are closing (and lose it when it does not retry).
+        head += shared.keepAliveHeader;
+    }
     head += "\r\n";
     return head;
 }
@@ -141,6 +154,11 @@ struct HttpServer::Impl {
         }
         for (const auto& [name, value] : s.defaultHeaders)
             shared.defaultHeaders += name + ": " + value + "\r\n";
+        shared.keepAliveHeader =
+            "Keep-Alive: timeout=" +
+            std::to_string(std::max<long long>(
+                1, std::chrono::duration_cast<std::chrono::seconds>(s.keepAlive).count())) +
+            "\r\n";
 
         auto address = addressOf(s.host);
         if (!address.ok()) return Result<int>::failure(address.error());
@@ -152,6 +170,7 @@ struct HttpServer::Impl {
             loop->acceptor.emplace(loop->context);
             Tcp::endpoint endpoint(address.value(), static_cast<unsigned short>(port));
             loop->acceptor->open(endpoint.protocol(), ec);
+            if (!ec) closeOnExec(loop->acceptor->native_handle());
             if (!ec) loop->acceptor->set_option(asio::socket_base::reuse_address(true), ec);
             if (!ec) loop->acceptor->set_option(ReusePort(true), ec);
             if (!ec) loop->acceptor->bind(endpoint, ec);
@@ -218,6 +237,7 @@ struct HttpServer::Impl {
 
     void adopt(IoLoop& loop, Tcp::socket socket) {
         boost::system::error_code ignored;
+        closeOnExec(socket.native_handle());
         // An answer's head and body go out without waiting for the client's acknowledgement.
         socket.set_option(Tcp::no_delay(true), ignored);
         if (shared.open.fetch_add(1) >= shared.settings.maxConnections) {
