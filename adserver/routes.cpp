@@ -71,6 +71,11 @@ void refuse(Response& res, const Request& req, const Refusal& r, bool wrapped) {
     res.setContent(dumpJson(body), kJsonType);
 }
 
+Routes::Outcome refused(Response& res, const Request& req, const Refusal& r, bool wrapped) {
+    refuse(res, req, r, wrapped);
+    return Routes::Outcome::Answered;
+}
+
 // The database is not answering (in time): a passing state the client may retry after.
 void answerUnavailable(Response& res) {
     res = Response();
@@ -302,9 +307,8 @@ Routes::Outcome Routes::appConfigurationRequest(const Request& req, Response& re
     const QueryParams query = parseQuery(req.target);
     std::int64_t appId = 0;
     std::string version;
-    if (auto r = requiredAppId(query, appId)) return refuse(res, req, *r, true), Outcome::Answered;
-    if (auto r = required(query, "version", version))
-        return refuse(res, req, *r, true), Outcome::Answered;
+    if (auto r = requiredAppId(query, appId)) return refused(res, req, *r, true);
+    if (auto r = required(query, "version", version)) return refused(res, req, *r, true);
 
     // Every release of an app gets the same answer: the version is not part of the key.
     std::string key = "app " + std::to_string(appId);
@@ -338,13 +342,11 @@ Routes::Outcome Routes::campaignsRequest(const Request& req, Response& res, bool
     const QueryParams query = parseQuery(req.target);
     CampaignRequest q;
     std::string version;
-    if (auto r = requiredAppId(query, q.appId))
-        return refuse(res, req, *r, false), Outcome::Answered;
+    if (auto r = requiredAppId(query, q.appId)) return refused(res, req, *r, false);
     for (auto [key, out] :
          {std::pair{"pais", &q.pais}, std::pair{"idioma", &q.idioma},
           std::pair{"plataforma", &q.plataforma}, std::pair{"version", &version}}) {
-        if (auto r = required(query, key, *out))
-            return refuse(res, req, *r, false), Outcome::Answered;
+        if (auto r = required(query, key, *out)) return refused(res, req, *r, false);
     }
     // PHP-style repeated keys, as the game sends them; the bare key is taken too.
     for (const char* key : {"categorias[]", "categorias"}) {
@@ -438,8 +440,7 @@ Routes::Outcome Routes::eventRequest(const Request& req, Response& res, Reply& r
     e.receivedMs = nowMs();
     for (auto [key, out] : {std::pair{"evento", &e.evento}, std::pair{"id_campanya", &e.idCampanya},
                             std::pair{"id_recurso", &e.idRecurso}}) {
-        if (auto r = required(query, key, *out))
-            return refuse(res, req, *r, false), Outcome::Answered;
+        if (auto r = required(query, key, *out)) return refused(res, req, *r, false);
         if (out->empty()) {
             refuse(res, req,
                    {400, "bad_request", std::string("query value \"") + key + "\" is empty"},
@@ -458,8 +459,7 @@ Routes::Outcome Routes::eventRequest(const Request& req, Response& res, Reply& r
           std::pair{"plataforma", &e.plataforma}, std::pair{"id_dispositivo", &e.idDispositivo},
           std::pair{"id_impresion", &e.idImpresion}}) {
         if (!query.contains(key)) continue;
-        if (auto r = required(query, key, *out))
-            return refuse(res, req, *r, false), Outcome::Answered;
+        if (auto r = required(query, key, *out)) return refused(res, req, *r, false);
     }
     if (query.contains("id_impresion") && !isImpressionId(e.idImpresion)) {
         refuse(res, req,
@@ -473,8 +473,10 @@ Routes::Outcome Routes::eventRequest(const Request& req, Response& res, Reply& r
     // ids a client made up.
     const auto known = reportable(e.idCampanya, mayWait);
     if (!known) return Outcome::MustWait;
-    if (!known->ok())
-        return answerInternalError(req, res, known->error(), db_.unavailable()), Outcome::Answered;
+    if (!known->ok()) {
+        answerInternalError(req, res, known->error(), db_.unavailable());
+        return Outcome::Answered;
+    }
     if (!known->value()) {
         refuse(res, req,
                {404, "unknown_campaign",

@@ -64,10 +64,11 @@ class Routes final : public HttpHandler {
     Response refusal(int status, std::string_view message) override;
     void answered(const Request& req, int status) override;
 
-  private:
     // How a handler ended: its answer is in the response, or it hands it to the reply later, or
     // it must wait for the database and runs again where waiting is allowed.
     enum class Outcome { Answered, Later, MustWait };
+
+  private:
     Outcome route(const Request& req, Response& res, Reply& reply, bool mayWait);
 
     Outcome appConfigurationRequest(const Request& req, Response& res, bool mayWait);
