@@ -92,10 +92,9 @@ class PubliController : public engine::Component {
     // Set by the first controller that starts.
     static bool inicializado;
 
-    // Run settings of our own, given by the first scene: where the ad server is (none: ads are
-    // off), and the wall clock Time_now reads (empty: the system clock).
+    // A run setting of our own, given by the first scene: where the ad server is (none: ads are
+    // off).
     AdServerEndpoint adServer;
-    std::function<std::int64_t()> clock;
     // The address of `page` on the maker's static web host (the ad server); "" when ads are off.
     std::string staticPage(std::string_view page) const;
 
@@ -176,8 +175,9 @@ class PubliController : public engine::Component {
     static void cargarSiguienteInter(int indice_inter);
     static void cargarSiguienteIncentivado(int indice_incentivado);
     void OcultarBanners();
-    // Whole seconds since 1970-01-01 00:00 UTC (the live controller's clock), logged against the
-    // last interstitial that passed pacing.
+    // Whole seconds since 1970-01-01 00:00 UTC on the live controller's runtime (its platform's
+    // wall clock: game time headless, the system's clock in a window), logged against the last
+    // interstitial that passed pacing. 0 without a live controller.
     static std::int64_t Time_now();
 
     // ----- Rewarded ads and events -----

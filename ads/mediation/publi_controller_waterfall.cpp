@@ -1,6 +1,5 @@
 // The waterfall walks, the scene rules and interstitial pacing.
 
-#include <chrono>
 #include <limits>
 
 #include "ads/mediation/publi_controller.hpp"
@@ -201,11 +200,7 @@ void PubliController::ClickMoreApps(int i) {
 
 std::int64_t PubliController::Time_now() {
     const PubliController* live = publiController;
-    std::int64_t now = live && live->clock
-                           ? live->clock()
-                           : std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
+    std::int64_t now = live ? live->runtime().secondsSinceEpoch() : 0;
     Log::info("aaa Tiempo desde ultimo inter: " + std::to_string(now - tiempo_ultimo_inter));
     return now;
 }

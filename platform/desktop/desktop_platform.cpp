@@ -47,7 +47,8 @@ engine::Platform DesktopPlatform::services(engine::DeviceBridge& bridge, sdk::Si
                               .clipboard = &device_,
                               .urlOpener = &device_,
                               .deviceBridge = &bridge,
-                              .webViews = &webViews_};
+                              .webViews = &webViews_,
+                              .wallClock = &wallClock_};
     sdks.fill(platform);
     return platform;
 }

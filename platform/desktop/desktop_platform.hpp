@@ -29,6 +29,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/platform.hpp"
+#include "engine/core/wall_clock.hpp"
 #include "platform/desktop/desktop_device.hpp"
 #include "platform/desktop/gamepads.hpp"
 #include "platform/desktop/overlay_viewport.hpp"
@@ -148,6 +149,7 @@ class DesktopPlatform {
     engine::Runtime* attached_ = nullptr;
     sdk::SimulatedSdks* sdks_ = nullptr;
     GtkWebViews webViews_{device_};
+    engine::SystemWallClock wallClock_;
     bool pagePressed_ = false;  // the mouse or finger went down on a web page
     int sceneLoadedId_ = 0;
     std::set<int> heldKeys_;  // scancodes of the tilt keys held down

@@ -1,0 +1,18 @@
+#include "engine/core/wall_clock.hpp"
+
+#include <chrono>
+#include <cmath>
+
+namespace engine {
+
+std::int64_t SystemWallClock::secondsSinceEpoch(const Time&) const {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t GameWallClock::secondsSinceEpoch(const Time& run) const {
+    return start_ + std::int64_t(std::floor(run.unscaledTime));
+}
+
+}  // namespace engine
