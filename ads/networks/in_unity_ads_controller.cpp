@@ -77,8 +77,7 @@ void InUnityAdsController::onDestroy() {
 
 void InUnityAdsController::sendConsent() {
     bool consent =
-        privacy::consentAnswer(runtime().settings(), privacy::InAnaliticaController::pais) ==
-        privacy::kAccepted;
+        privacy::personalisedAds(runtime().settings(), privacy::InAnaliticaController::pais);
     if (consentSent_ == consent) return;
     runtime().unityAds().setConsent(consent);
     consentSent_ = consent;
