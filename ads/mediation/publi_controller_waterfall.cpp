@@ -118,6 +118,7 @@ void PubliController::waterfallStep(const WaterfallKind& kind, int i, PubliContr
 void PubliController::cargarBanner(int i) {
     Log::info("aaa PubliController-290: Cargando Banner " + std::to_string(i));
     if (outsideTables(kBanners, i, *this)) return;
+    if (waitsForRegistry(EarlyRequest::Banner, i)) return;
     indicesCascadaBanner[std::size_t(i)] = 0;
     cargarSiguienteBanner(i);
 }
@@ -164,6 +165,7 @@ void PubliController::cargarInter(int i) {
         return;
     }
     if (outsideTables(kInters, i, *live)) return;
+    if (waitsForRegistry(EarlyRequest::Interstitial, i)) return;
     indicesCascadaInter[std::size_t(i)] = 0;
     std::int64_t now = Time_now();
     if (ubicacionesInters[std::size_t(i)].ignorarTiempos) {
