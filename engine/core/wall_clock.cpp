@@ -12,7 +12,10 @@ std::int64_t SystemWallClock::secondsSinceEpoch(const Time&) const {
 }
 
 std::int64_t GameWallClock::secondsSinceEpoch(const Time& run) const {
-    return start_ + std::int64_t(std::floor(run.unscaledTime));
+    // Game time is a sum of frame lengths: sixty frames of 1/60 s may add up to a hair under one
+    // second, which still is that second.
+    constexpr double kRoundingSlack = 1e-6;
+    return start_ + std::int64_t(std::floor(run.unscaledTime + kRoundingSlack));
 }
 
 }  // namespace engine

@@ -376,6 +376,7 @@ int DesktopPlatform::run(engine::Runtime& rt) {
     Uint64 last = SDL_GetPerformanceCounter();
     double seconds = options_.fixedStep > 0 ? options_.fixedStep : 1.0 / 60.0;
     for (int frame = 1;; ++frame) {
+        if (options_.beforeFrame && !options_.beforeFrame(rt)) break;
         bool lastFrame = options_.frames > 0 && frame >= options_.frames;
         Bitmap shot;
         bool wantShot = lastFrame && !options_.screenshot.empty();

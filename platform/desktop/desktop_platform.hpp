@@ -23,6 +23,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -73,6 +74,9 @@ struct DesktopOptions {
     bool multisampleInSoftware = false;  // multisampling on a software rasteriser too
     // Set (by a signal handler) to end the loop as closing the window does.
     const volatile std::sig_atomic_t* stopRequested = nullptr;
+    // Called before every frame of run() (a player stand-in: the autopilot); false ends the loop
+    // as closing the window does.
+    std::function<bool(engine::Runtime&)> beforeFrame;
 };
 
 class DesktopPlatform {
