@@ -16,21 +16,6 @@ struct PageCase {
     std::string resource;
 };
 
-// Loads `url` in headless Chromium until its network is quiet; returns the console's lines.
-std::vector<std::string> consoleOf(const std::string& url, const fs::path& profile) {
-    std::string command;
-    for (const std::string& arg : headlessChromium(profile)) command += shellQuote(arg) + " ";
-    command += "--virtual-time-budget=4000 --enable-logging=stderr --v=0 --dump-dom " +
-               shellQuote(url) + " 2>&1 >/dev/null";
-    CommandResult r = runCommand(command);
-    std::vector<std::string> console;
-    for (std::size_t at = 0, nl; (nl = r.output.find('\n', at)) != std::string::npos; at = nl + 1) {
-        std::string line = r.output.substr(at, nl - at);
-        if (line.find(":CONSOLE") != std::string::npos) console.push_back(line);
-    }
-    return console;
-}
-
 class BrowserPages : public AdServerTest {};
 
 TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParameter) {
@@ -70,8 +55,8 @@ TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParame
                       "&idioma=es&pais=ES&plataforma=Android&id_dispositivo=0123456789abcdef"
                       "&id_impresion=imp" +
                       std::to_string(n);
-        std::vector<std::string> console =
-            consoleOf(base + page.path + query, temp.path() / ("profile-" + std::to_string(n)));
+        std::vector<std::string> console = testing_support::pageConsole(
+            base + page.path + query, temp.path() / ("profile-" + std::to_string(n)));
         EXPECT_TRUE(console.empty()) << page.path << ":\n" << console.front();
         ++n;
     }
