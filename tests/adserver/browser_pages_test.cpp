@@ -22,7 +22,9 @@ TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParame
     ASSERT_TRUE(haveTool("chromium")) << "Debian's chromium is needed (scripts/setup.sh)";
     startServer();
     const std::vector<PageCase> pages = {
-        {"/publi/htmls/defaultBannerAndroid.html", "CampanyaPorDefecto", "bannerDefecto"},
+        // The game names its built-in default banner's campaign "defecto" (counted as the default
+        // pages' campaign).
+        {"/publi/htmls/defaultBannerAndroid.html", "defecto", "bannerDefecto"},
         {"/publi/htmls/defaultInterAndroid.html", "CampanyaPorDefecto", "interPorDefecto"},
         {"/publi/htmls/defaultIncentivadoAndroid.html", "CampanyaPorDefecto", "interPorDefecto"},
         {"/publi/campanyas/torre-bloques/banner.html", "crest-torre-bloques", "tb-banner"},
@@ -75,17 +77,18 @@ TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParame
             continue;
         }
         ASSERT_TRUE(st.step()) << page.path << " reported no impression";
-        const std::vector<std::string> expected = {"impresion",
-                                                   "1",
-                                                   "1.3",
-                                                   "2",
-                                                   page.resource,
-                                                   page.campaign,
-                                                   "es",
-                                                   "ES",
-                                                   "Android",
-                                                   "0123456789abcdef",
-                                                   "imp" + std::to_string(n - 1)};
+        const std::vector<std::string> expected = {
+            "impresion",
+            "1",
+            "1.3",
+            "2",
+            page.resource,
+            page.campaign == "defecto" ? "CampanyaPorDefecto" : page.campaign,
+            "es",
+            "ES",
+            "Android",
+            "0123456789abcdef",
+            "imp" + std::to_string(n - 1)};
         for (int i = 0; i < int(expected.size()); ++i)
             EXPECT_EQ(st.text(i), expected[std::size_t(i)]) << page.path << " column " << i;
         EXPECT_FALSE(st.step()) << page.path << " reported twice";
