@@ -469,6 +469,7 @@ Routes::Outcome Routes::eventRequest(const Request& req, Response& res, Reply& r
         return Outcome::Answered;
     }
 
+    if (e.idCampanya == kDefaultBannerCampaign) e.idCampanya = kDefaultPageCampaign;
     // An event for a campaign nobody offered is not counted: the report would list whatever
     // ids a client made up.
     const auto known = reportable(e.idCampanya, mayWait);

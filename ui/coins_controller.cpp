@@ -1,6 +1,5 @@
 #include "ui/coins_controller.hpp"
 
-#include <limits>
 #include <string>
 
 #include "engine/core/game_object.hpp"
@@ -98,10 +97,12 @@ void CoinsController::interCerrado(ads::PubliController*, const ads::Interstitia
 }
 
 void CoinsController::sumarMoneda() {
-    if (coins < std::numeric_limits<std::int32_t>::max()) ++coins;
     auto& settings = runtime().settings();
-    settings.setInt(kCoinsKey, coins);
+    // One more than the balance as it is saved: another game on the same data folder may have
+    // added to it meanwhile.
+    settings.addInt(kCoinsKey, 1);
     settings.flush();
+    coins = settings.getInt(kCoinsKey, coins);
     showCoins();
 }
 
