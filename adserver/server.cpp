@@ -101,9 +101,8 @@ std::size_t connectionCap(const Server::Options& o) {
         limit.rlim_cur < cap + kSpareDescriptors) {
         const std::size_t allowed =
             limit.rlim_cur > 2 * kSpareDescriptors ? limit.rlim_cur - kSpareDescriptors : 64;
-        Log::warning("adserver: the open-file limit (" + std::to_string(limit.rlim_cur) +
-                     ") allows " + std::to_string(allowed) + " connections, not " +
-                     std::to_string(cap));
+        Log::info("adserver: the open-file limit (" + std::to_string(limit.rlim_cur) + ") allows " +
+                  std::to_string(allowed) + " connections, not " + std::to_string(cap));
         cap = allowed;
     }
     return cap;

@@ -5,18 +5,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
+#include <openssl/ssl.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
-
-namespace asio = boost::asio;
-namespace bhttp = boost::beast::http;
-using Tcp = asio::ip::tcp;
 
 void Gate::wait(std::chrono::milliseconds limit) {
     ++arrived_;
@@ -83,30 +82,147 @@ std::string LocalRequest::param(const std::string& key) const {
     return "";
 }
 
+namespace {
+
+// One client connection, plain or over TLS, read and written whole.
+class Wire {
+  public:
+    Wire(int fd, SSL* tls) : fd_(fd), tls_(tls) {}
+    ~Wire() {
+        if (tls_) SSL_free(tls_);
+    }
+    // Bytes read (0: closed or failed).
+    ssize_t read(char* into, std::size_t size) {
+        if (tls_) return std::max(0, SSL_read(tls_, into, int(size)));
+        return std::max<ssize_t>(0, ::recv(fd_, into, size, 0));
+    }
+    bool write(const std::string& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n =
+                tls_ ? SSL_write(tls_, bytes.data() + sent, int(bytes.size() - sent))
+                     : ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += std::size_t(n);
+        }
+        return true;
+    }
+
+  private:
+    int fd_;
+    SSL* tls_;
+};
+
+// A request's head, as far as these tests need one: the request line and the headers (the
+// clients under test send no body).
+struct Head {
+    std::string method;
+    std::string target;
+    bool http10 = false;
+    bool close = false;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+bool readHead(Wire& wire, std::string& buffered, Head& head) {
+    std::size_t end;
+    while ((end = buffered.find("\r\n\r\n")) == std::string::npos) {
+        char chunk[4096];
+        const ssize_t n = wire.read(chunk, sizeof chunk);
+        if (n <= 0 || buffered.size() > (64u << 10)) return false;
+        buffered.append(chunk, std::size_t(n));
+    }
+    std::istringstream lines(buffered.substr(0, end));
+    buffered.erase(0, end + 4);
+    std::string line, version;
+    std::getline(lines, line);
+    std::istringstream first(line);
+    first >> head.method >> head.target >> version;
+    head.http10 = version == "HTTP/1.0";
+    head.close = head.http10;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string value = line.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        std::string name = line.substr(0, colon);
+        if (::strcasecmp(name.c_str(), "Connection") == 0)
+            head.close = ::strcasecmp(value.c_str(), "close") == 0 ||
+                         (head.http10 && ::strcasecmp(value.c_str(), "keep-alive") != 0);
+        head.headers.emplace_back(std::move(name), std::move(value));
+    }
+    return !head.method.empty();
+}
+
+const char* reason(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
+    }
+}
+
+std::string answerBytes(const LocalResponse& res, bool close) {
+    // These statuses carry no body.
+    const bool bodyless = res.status == 204 || res.status == 304 || res.status < 200;
+    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + reason(res.status) + "\r\n";
+    out += "Content-Type: " + res.contentType + "\r\n";
+    for (const auto& [name, value] : res.headers) out += name + ": " + value + "\r\n";
+    if (close) out += "Connection: close\r\n";
+    if (bodyless) return out + "\r\n";
+    if (!res.chunked)
+        return out + "Content-Length: " + std::to_string(res.body.size()) + "\r\n\r\n" + res.body;
+    out += "Transfer-Encoding: chunked\r\n\r\n";
+    char size[32];
+    for (std::size_t at = 0; at < res.body.size(); at += 4096) {
+        const std::size_t n = std::min<std::size_t>(4096, res.body.size() - at);
+        std::snprintf(size, sizeof size, "%zx\r\n", n);
+        out += size + res.body.substr(at, n) + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+}  // namespace
+
 struct LocalServer::Impl {
     struct Route {
         std::regex pattern;
         LocalHandler handler;
     };
-    asio::io_context io;
-    Tcp::acceptor acceptor{io};
-    std::unique_ptr<asio::ssl::context> tls;
+    int listener = -1;
+    SSL_CTX* tls = nullptr;
     std::vector<Route> routes;
     std::atomic<int>* requests = nullptr;
     std::thread acceptThread;
     std::mutex mutex;
     std::list<std::thread> connectionThreads;
-    std::list<Tcp::socket*> openSockets;
+    std::list<int> openSockets;
     std::atomic<bool> stopping{false};
 
-    LocalResponse answer(const bhttp::request<bhttp::string_body>& req) {
+    ~Impl() {
+        if (tls) SSL_CTX_free(tls);
+    }
+
+    LocalResponse answer(const Head& head) {
         LocalRequest local;
-        local.target = std::string(req.target());
+        local.target = head.target;
         local.path = local.target.substr(0, local.target.find('?'));
-        for (const auto& f : req)
-            local.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+        local.headers = head.headers;
         LocalResponse res;
-        if (req.method() != bhttp::verb::get) {
+        if (head.method != "GET") {
             res.status = 405;
             return res;
         }
@@ -124,78 +240,65 @@ struct LocalServer::Impl {
     }
 
     // Requests on one connection until the client or the test ends it.
-    template <class Stream>
-    void serve(Stream& stream) {
-        boost::beast::flat_buffer buffer;
+    void serve(Wire& wire) {
+        std::string buffered;
         for (;;) {
-            bhttp::request<bhttp::string_body> req;
-            boost::system::error_code ec;
-            bhttp::read(stream, buffer, req, ec);
-            if (ec) return;
+            Head head;
+            if (!readHead(wire, buffered, head)) return;
             ++*requests;
-            LocalResponse local = answer(req);
-            bhttp::response<bhttp::string_body> res{static_cast<bhttp::status>(local.status),
-                                                    req.version()};
-            res.set(bhttp::field::content_type, local.contentType);
-            for (const auto& [name, value] : local.headers) res.set(name, value);
-            // These statuses carry no body.
-            if (local.status != 204 && local.status != 304 && local.status >= 200)
-                res.body() = std::move(local.body);
-            const bool close = local.close || !req.keep_alive();
-            res.keep_alive(!close);
-            if (local.chunked)
-                res.chunked(true);
-            else
-                res.prepare_payload();
-            bhttp::write(stream, res, ec);
-            if (ec || close) return;
+            const LocalResponse res = answer(head);
+            const bool close = res.close || head.close;
+            if (!wire.write(answerBytes(res, close)) || close) return;
         }
     }
 
-    void connection(Tcp::socket socket) {
-        {
-            std::lock_guard lock(mutex);
-            openSockets.push_back(&socket);
-        }
+    void connection(int fd) {
+        SSL* ssl = nullptr;
         if (tls) {
-            asio::ssl::stream<Tcp::socket&> stream(socket, *tls);
-            boost::system::error_code ec;
-            stream.handshake(asio::ssl::stream_base::server, ec);
-            if (!ec) serve(stream);
-        } else {
-            serve(socket);
+            ssl = SSL_new(tls);
+            SSL_set_fd(ssl, fd);
+            if (SSL_accept(ssl) != 1) {
+                SSL_free(ssl);
+                ssl = nullptr;
+                return finish(fd);
+            }
         }
+        Wire wire(fd, ssl);
+        serve(wire);
+        finish(fd);
+    }
+
+    void finish(int fd) {
         std::lock_guard lock(mutex);
-        openSockets.remove(&socket);
-        boost::system::error_code ignored;
-        socket.shutdown(Tcp::socket::shutdown_both, ignored);
+        openSockets.remove(fd);
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
     }
 
     void acceptLoop() {
         for (;;) {
-            boost::system::error_code ec;
-            Tcp::socket socket(io);
-            acceptor.accept(socket, ec);
-            if (stopping) return;
-            if (ec) continue;
+            const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (stopping) {
+                if (fd >= 0) ::close(fd);
+                return;
+            }
+            if (fd < 0) continue;
             std::lock_guard lock(mutex);
-            connectionThreads.emplace_back(
-                [this, s = std::move(socket)]() mutable { connection(std::move(s)); });
+            openSockets.push_back(fd);
+            connectionThreads.emplace_back([this, fd] { connection(fd); });
         }
     }
 
     void stop() {
         if (!acceptThread.joinable()) return;
         stopping = true;
-        boost::system::error_code ignored;
-        // Wakes the accept loop (a connect that finds it stopping).
-        Tcp::socket wake(io);
-        wake.connect(acceptor.local_endpoint(), ignored);
+        // Wakes the accept loop.
+        ::shutdown(listener, SHUT_RDWR);
         acceptThread.join();
-        acceptor.close(ignored);
+        ::close(listener);
         {
             std::lock_guard lock(mutex);
-            for (Tcp::socket* s : openSockets) s->shutdown(Tcp::socket::shutdown_both, ignored);
+            for (int fd : openSockets) ::shutdown(fd, SHUT_RDWR);
         }
         for (auto& t : connectionThreads) t.join();
     }
@@ -204,9 +307,9 @@ struct LocalServer::Impl {
 LocalServer::LocalServer() : impl_(std::make_unique<Impl>()) {}
 
 LocalServer::LocalServer(X509* certificate, EVP_PKEY* key) : impl_(std::make_unique<Impl>()) {
-    impl_->tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-    SSL_CTX* ctx = impl_->tls->native_handle();
-    if (SSL_CTX_use_certificate(ctx, certificate) != 1 || SSL_CTX_use_PrivateKey(ctx, key) != 1)
+    impl_->tls = SSL_CTX_new(TLS_server_method());
+    if (!impl_->tls || SSL_CTX_use_certificate(impl_->tls, certificate) != 1 ||
+        SSL_CTX_use_PrivateKey(impl_->tls, key) != 1)
         throw std::runtime_error("TLS server could not be set up");
 }
 
@@ -219,12 +322,20 @@ void LocalServer::get(const std::string& pattern, LocalHandler handler) {
 }
 
 void LocalServer::start() {
+    // TLS writes to a client that has gone must fail, not end the test (SIGPIPE).
+    std::signal(SIGPIPE, SIG_IGN);
     impl_->requests = &requests_;
-    Tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen(asio::socket_base::max_listen_connections);
-    port_ = impl_->acceptor.local_endpoint().port();
+    impl_->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (impl_->listener < 0 ||
+        ::bind(impl_->listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(impl_->listener, 128) != 0 ||
+        ::getsockname(impl_->listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("could not bind a port on 127.0.0.1");
+    port_ = ntohs(address.sin_port);
     // The socket listens from here on, so clients may connect before the thread accepts.
     impl_->acceptThread = std::thread([this] { impl_->acceptLoop(); });
 }

@@ -1,163 +1,115 @@
 #include "tests/support/test_client.hpp"
 
+#include <curl/curl.h>
 #include <strings.h>
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
+#include <cstdlib>
 
 namespace testing_support {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace bhttp = boost::beast::http;
-using Tcp = asio::ip::tcp;
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+// One answer's head lines as curl hands them over; a new status line (after a 100 Continue)
+// starts the head again.
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* out) {
+    auto& answer = *static_cast<TestAnswer*>(out);
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        answer.headers.clear();
+        const auto space = line.find(' ');
+        answer.status = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+    } else if (const auto colon = line.find(':'); colon != std::string::npos) {
+        std::string value = line.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        answer.headers.emplace_back(line.substr(0, colon), std::move(value));
+    }
+    return size * count;
+}
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* out) {
+    static_cast<TestAnswer*>(out)->body.append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
 
 std::string TestAnswer::header(const std::string& name) const {
     for (const auto& [n, v] : headers)
-        if (n.size() == name.size() && ::strncasecmp(n.c_str(), name.c_str(), n.size()) == 0)
-            return v;
+        if (sameName(n, name)) return v;
     return "";
 }
 
 bool TestAnswer::hasHeader(const std::string& name) const {
     for (const auto& [n, v] : headers)
-        if (n.size() == name.size() && ::strncasecmp(n.c_str(), name.c_str(), n.size()) == 0)
-            return true;
+        if (sameName(n, name)) return true;
     return false;
 }
 
 struct TestClient::Impl {
-    std::string host;
-    int port = 0;
-    bool tls = false;
+    std::string base;  // "http://host:port"
     std::string caFile;
     bool keepAlive = false;
     std::chrono::milliseconds connectLimit{2000};
     std::chrono::milliseconds answerLimit{5000};
-    asio::io_context io;
-    std::unique_ptr<asio::ssl::context> tlsContext;
-    std::unique_ptr<beast::tcp_stream> plain;
-    std::unique_ptr<beast::ssl_stream<beast::tcp_stream>> secure;
-    beast::flat_buffer buffer;
+    // One handle for the client's life: it keeps its connection between requests.
+    CURL* curl = (initialised(), curl_easy_init());
 
-    beast::tcp_stream& lowest() { return secure ? beast::get_lowest_layer(*secure) : *plain; }
-    bool connected() { return (plain || secure) && lowest().socket().is_open(); }
-
-    void drop() {
-        plain.reset();
-        secure.reset();
-        buffer.clear();
+    // libcurl's own set-up, once for the process before any handle.
+    static bool initialised() {
+        static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return done;
     }
 
-    // Runs the operation started on `io` until it completes; false on its failure.
-    bool finish(boost::system::error_code& ec) {
-        io.restart();
-        io.run();
-        return !ec;
-    }
+    ~Impl() { curl_easy_cleanup(curl); }
 
-    std::string connect() {
-        drop();
-        boost::system::error_code ec;
-        Tcp::resolver resolver(io);
-        auto found = resolver.resolve(host, std::to_string(port), ec);
-        if (ec) return "cannot resolve " + host + ": " + ec.message();
-        if (tls) {
-            if (!tlsContext) {
-                tlsContext = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
-                if (!caFile.empty()) {
-                    tlsContext->load_verify_file(caFile, ec);
-                    if (ec) return "cannot read " + caFile + ": " + ec.message();
-                }
-                tlsContext->set_verify_mode(asio::ssl::verify_peer);
-            }
-            secure = std::make_unique<beast::ssl_stream<beast::tcp_stream>>(io, *tlsContext);
-            SSL_set_tlsext_host_name(secure->native_handle(), host.c_str());
-            secure->set_verify_callback(asio::ssl::host_name_verification(host));
-        } else {
-            plain = std::make_unique<beast::tcp_stream>(io);
+    TestResult send(const char* method, const std::string& target, const TestHeaders& headers,
+                    const std::string* body) {
+        if (!curl) return TestResult(std::string("no curl handle"));
+        curl_easy_reset(curl);
+        const std::string url = base + target;
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectLimit.count()));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(answerLimit.count()));
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, keepAlive ? 0L : 1L);
+        if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        curl_slist* list = nullptr;
+        for (const auto& [name, value] : headers)
+            list = curl_slist_append(list, (name + ": " + value).c_str());
+        if (!keepAlive) list = curl_slist_append(list, "Connection: close");
+        list = curl_slist_append(list, "Expect:");  // no 100-continue round trip
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+        if (std::string_view(method) == "HEAD") {
+            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        } else if (body) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->c_str());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body->size()));
         }
-        lowest().expires_after(connectLimit);
-        lowest().async_connect(found,
-                               [&](boost::system::error_code e, const Tcp::endpoint&) { ec = e; });
-        if (!finish(ec)) return drop(), "cannot connect: " + ec.message();
-        if (secure) {
-            lowest().expires_after(answerLimit);
-            secure->async_handshake(asio::ssl::stream_base::client,
-                                    [&](boost::system::error_code e) { ec = e; });
-            if (!finish(ec)) return drop(), "TLS handshake failed: " + ec.message();
-        }
-        return "";
-    }
-
-    TestResult send(bhttp::request<bhttp::string_body> req) {
-        const bool reused = connected();
-        if (!reused) {
-            if (std::string why = connect(); !why.empty()) return TestResult(why);
-        }
-        if (req.find(bhttp::field::host) == req.end())
-            req.set(bhttp::field::host, host + ":" + std::to_string(port));
-        req.keep_alive(keepAlive);
-        req.prepare_payload();
-        boost::system::error_code ec;
-        bhttp::response_parser<bhttp::string_body> parser;
-        parser.body_limit(64u << 20);
-        // The answer to HEAD has a length and no body.
-        parser.skip(req.method() == bhttp::verb::head);
-        lowest().expires_after(answerLimit);
-        auto written = [&](boost::system::error_code e, std::size_t) {
-            if (e) {
-                ec = e;
-                return;
-            }
-            auto read = [&](boost::system::error_code e2, std::size_t) { ec = e2; };
-            if (secure)
-                bhttp::async_read(*secure, buffer, parser, read);
-            else
-                bhttp::async_read(*plain, buffer, parser, read);
-        };
-        if (secure)
-            bhttp::async_write(*secure, req, written);
-        else
-            bhttp::async_write(*plain, req, written);
-        if (!finish(ec)) {
-            drop();
-            return TestResult("no answer: " + ec.message());
-        }
-        const auto& res = parser.get();
         TestAnswer answer;
-        answer.status = int(res.result_int());
-        for (const auto& f : res)
-            answer.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
-        answer.body = res.body();
-        if (!keepAlive || !res.keep_alive()) drop();
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+        const CURLcode done = curl_easy_perform(curl);
+        curl_slist_free_all(list);
+        if (done != CURLE_OK) return TestResult(std::string(curl_easy_strerror(done)));
         return TestResult(std::move(answer));
     }
 };
 
 TestClient::TestClient(std::string host, int port) : impl_(std::make_unique<Impl>()) {
-    impl_->host = std::move(host);
-    impl_->port = port;
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    impl_->base = "http://" + host + ":" + std::to_string(port);
 }
 
 TestClient::TestClient(const std::string& baseUrl) : impl_(std::make_unique<Impl>()) {
-    std::string_view rest = baseUrl;
-    if (rest.starts_with("https://")) {
-        impl_->tls = true;
-        rest.remove_prefix(8);
-    } else if (rest.starts_with("http://")) {
-        rest.remove_prefix(7);
-    }
-    rest = rest.substr(0, rest.find('/'));
-    const auto colon = rest.rfind(':');
-    impl_->host = std::string(rest.substr(0, colon));
-    if (impl_->host.size() > 1 && impl_->host.front() == '[')
-        impl_->host = impl_->host.substr(1, impl_->host.size() - 2);
-    impl_->port = colon == std::string_view::npos ? (impl_->tls ? 443 : 80)
-                                                  : std::stoi(std::string(rest.substr(colon + 1)));
+    impl_->base = baseUrl.substr(0, baseUrl.find('/', baseUrl.find("://") + 3));
 }
 
 TestClient::~TestClient() = default;
@@ -174,30 +126,23 @@ void TestClient::setKeepAlive(bool keep) {
 }
 
 void TestClient::trustCertificates(const std::string& caFile) {
-    impl_->tls = true;
+    if (impl_->base.rfind("http://", 0) == 0) impl_->base.replace(0, 7, "https://");
     impl_->caFile = caFile;
-    impl_->tlsContext.reset();
 }
 
 TestResult TestClient::get(const std::string& target, const TestHeaders& headers) {
-    bhttp::request<bhttp::string_body> req{bhttp::verb::get, target, 11};
-    for (const auto& [n, v] : headers) req.set(n, v);
-    return impl_->send(std::move(req));
+    return impl_->send("GET", target, headers, nullptr);
 }
 
 TestResult TestClient::head(const std::string& target, const TestHeaders& headers) {
-    bhttp::request<bhttp::string_body> req{bhttp::verb::head, target, 11};
-    for (const auto& [n, v] : headers) req.set(n, v);
-    return impl_->send(std::move(req));
+    return impl_->send("HEAD", target, headers, nullptr);
 }
 
 TestResult TestClient::post(const std::string& target, const std::string& body,
                             const std::string& contentType, const TestHeaders& headers) {
-    bhttp::request<bhttp::string_body> req{bhttp::verb::post, target, 11};
-    req.set(bhttp::field::content_type, contentType);
-    for (const auto& [n, v] : headers) req.set(n, v);
-    req.body() = body;
-    return impl_->send(std::move(req));
+    TestHeaders all = headers;
+    all.emplace_back("Content-Type", contentType);
+    return impl_->send("POST", target, all, &body);
 }
 
 }  // namespace testing_support

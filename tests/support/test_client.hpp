@@ -1,7 +1,7 @@
 #pragma once
-// A plain HTTP/1.1 client for tests that talk to a server on loopback (or https with a CA file
-// to trust): one request at a time, each within a time limit, on one connection kept open while
-// the server keeps it (unless told to close after each request).
+// An HTTP/1.1 client for tests that talk to a server on loopback (or https with a CA file to
+// trust), on libcurl: one request at a time, each within a time limit, on one connection kept
+// open while the server keeps it (unless told to close after each request).
 
 #include <chrono>
 #include <memory>
