@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/house/catalogue_reader.hpp"
 #include "ads/house/house_addresses.hpp"
 #include "ads/house/in_campanya.hpp"
 #include "ads/mediation/in_controlador_red_parent.hpp"
@@ -36,7 +37,7 @@ class InUbicacion;
 
 class InNuestraController : public InControladorRedParent {
   public:
-    using Catalogue = std::vector<std::optional<InCampanya>>;
+    using Catalogue = ads::Catalogue;
 
     engine::Ref<engine::WebView> webViewInter;
     engine::Ref<engine::WebView> webViewBanner;
