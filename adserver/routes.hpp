@@ -20,6 +20,7 @@
 #include <string>
 
 #include "adserver/http/http_server.hpp"
+#include "adserver/storage/time_zone.hpp"
 #include "adserver/timed_cache.hpp"
 #include "engine/core/result.hpp"
 
@@ -53,9 +54,10 @@ class Routes final : public HttpHandler {
   public:
     // `db`, `events`, `dashboard` and `work` must outlive these routes; `staticRoot` is
     // canonical, or empty for no static pages. `logRequests`: a log line for every answer.
+    // `zone`: the maker's, whose days campaigns start and end on.
     Routes(Database& db, EventWriter& events, Dashboard& dashboard, WorkPool& work,
            std::filesystem::path staticRoot, SiteAddress site, CacheSettings cache,
-           bool logRequests);
+           bool logRequests, TimeZone zone = {});
     Routes(const Routes&) = delete;
     Routes& operator=(const Routes&) = delete;
 
@@ -63,6 +65,10 @@ class Routes final : public HttpHandler {
     void handle(const Request& req, Reply reply) override;
     Response refusal(int status, std::string_view message) override;
     void answered(const Request& req, int status) override;
+
+    // Drops every answer kept from the database, so this server's next requests read what was
+    // just changed there (other servers read it within the cache's time).
+    void forgetCachedAnswers();
 
     // How a handler ended: its answer is in the response, or it hands it to the reply later, or
     // it must wait for the database and runs again where waiting is allowed.
@@ -98,6 +104,7 @@ class Routes final : public HttpHandler {
     TimedCache<Answer> answers_;
     TimedCache<CampaignIds> campaignIds_;
     const bool logRequests_;
+    const TimeZone zone_;
 };
 
 }  // namespace adserver
