@@ -1,4 +1,4 @@
-#include "platform/desktop/render/bitmap.hpp"
+#include "platform/gl/bitmap.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
 
-namespace desktop {
+namespace gl {
 
 std::optional<Bitmap> readBitmap(const std::filesystem::path& file, std::string& error) {
     int w = 0, h = 0, channels = 0;
@@ -81,4 +81,4 @@ Bitmap halved(const Bitmap& image) {
     return out;
 }
 
-}  // namespace desktop
+}  // namespace gl

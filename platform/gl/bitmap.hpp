@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace gl {
 
 struct Bitmap {
     int width = 0, height = 0;
@@ -32,4 +32,4 @@ Bitmap resized(const Bitmap& image, int width, int height);
 // pixel the mean of the two by two it covers: the next level of a premultiplied picture.
 Bitmap halved(const Bitmap& image);
 
-}  // namespace desktop
+}  // namespace gl

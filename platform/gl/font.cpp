@@ -1,4 +1,4 @@
-#include "platform/desktop/render/font.hpp"
+#include "platform/gl/font.hpp"
 
 #include <stb/stb_truetype.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine/core/log.hpp"
 
-namespace desktop {
+namespace gl {
 
 struct Font::Impl {
     std::vector<unsigned char> data;
@@ -108,4 +108,4 @@ Font::DistanceField Font::distanceField(int glyph, float px, int padding) const 
     return field;
 }
 
-}  // namespace desktop
+}  // namespace gl

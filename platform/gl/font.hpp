@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace desktop {
+namespace gl {
 
 class Font {
   public:
@@ -43,4 +43,4 @@ class Font {
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace desktop
+}  // namespace gl

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace desktop {
+namespace gl {
 
 struct FrameStats {
     int drawCalls = 0;
@@ -13,4 +13,4 @@ struct FrameStats {
     int staticRebuilds = 0;         // times the static batch has been rebuilt so far
 };
 
-}  // namespace desktop
+}  // namespace gl

@@ -1,19 +1,17 @@
-#include "platform/desktop/render/gl_api.hpp"
+#include "platform/gl/gl_api.hpp"
 
-#include <SDL.h>
-
-namespace desktop {
+namespace gl {
 
 GlApi gl;
 
-bool loadGl(bool es, std::string& missing) {
+bool loadGl(bool es, ProcLookup lookup, std::string& missing) {
     GlApi table;
     table.es = es;
-#define MAZE_GL_LOAD(type, name, symbol)                                 \
-    table.name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol)); \
-    if (!table.name) {                                                   \
-        missing = #symbol;                                               \
-        return false;                                                    \
+#define MAZE_GL_LOAD(type, name, symbol)                  \
+    table.name = reinterpret_cast<type>(lookup(#symbol)); \
+    if (!table.name) {                                    \
+        missing = #symbol;                                \
+        return false;                                     \
     }
     MAZE_GL_FUNCTIONS(MAZE_GL_LOAD)
 #undef MAZE_GL_LOAD
@@ -37,4 +35,4 @@ void createVertexArray(GLuint& vao, GLuint& vbo, GLuint& ibo, GLsizei stride,
     gl.bindVertexArray(0);
 }
 
-}  // namespace desktop
+}  // namespace gl

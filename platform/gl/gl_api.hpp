@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL functions the renderer uses, looked up through SDL once a context exists. Only
-// calls that OpenGL 3.3 core and OpenGL ES 3.0 share are listed, so the same renderer runs on a
-// phone's GLES context.
+// The OpenGL functions the renderer uses, looked up once a context exists (through SDL in the
+// window, through the browser's WebGL2 context in a page). Only calls that OpenGL 3.3 core,
+// OpenGL ES 3.0 and WebGL2 share are listed, so the same renderer runs in all three.
 
 #include <GL/glcorearb.h>
 
@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace desktop {
+namespace gl {
 
 #define MAZE_GL_FUNCTIONS(X)                                                                \
     X(PFNGLGETSTRINGPROC, getString, glGetString)                                           \
@@ -93,9 +93,12 @@ struct GlApi {
 // The table of the current context.
 extern GlApi gl;
 
-// Fills `gl` from the current context through SDL; false (with the missing name in `missing`)
-// when the driver lacks one of them.
-bool loadGl(bool es, std::string& missing);
+// How the context names its functions: SDL_GL_GetProcAddress, emscripten_webgl_get_proc_address.
+using ProcLookup = void* (*)(const char* name);
+
+// Fills `gl` from the current context through `lookup`; false (with the missing name in
+// `missing`) when the driver lacks one of them.
+bool loadGl(bool es, ProcLookup lookup, std::string& missing);
 
 // One float attribute of an interleaved vertex: its location, component count and byte offset.
 struct FloatAttribute {
@@ -108,4 +111,4 @@ struct FloatAttribute {
 void createVertexArray(GLuint& vao, GLuint& vbo, GLuint& ibo, GLsizei stride,
                        std::initializer_list<FloatAttribute> attributes);
 
-}  // namespace desktop
+}  // namespace gl

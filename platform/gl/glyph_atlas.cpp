@@ -1,11 +1,11 @@
-#include "platform/desktop/render/glyph_atlas.hpp"
+#include "platform/gl/glyph_atlas.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/desktop/render/font.hpp"
+#include "platform/gl/font.hpp"
 
-namespace desktop {
+namespace gl {
 
 const GlyphAtlas::Glyph& GlyphAtlas::glyph(int fontSlot, const Font& font, int glyph) {
     std::uint64_t key = (std::uint64_t(std::uint32_t(fontSlot)) << 32) | std::uint32_t(glyph);
@@ -62,4 +62,4 @@ void GlyphAtlas::clear() {
     full_ = false;
 }
 
-}  // namespace desktop
+}  // namespace gl

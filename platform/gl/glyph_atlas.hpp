@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace desktop {
+namespace gl {
 
 class Font;
 
@@ -41,4 +41,4 @@ class GlyphAtlas {
     bool full_ = false;
 };
 
-}  // namespace desktop
+}  // namespace gl

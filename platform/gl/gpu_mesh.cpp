@@ -1,11 +1,11 @@
-#include "platform/desktop/render/gpu_mesh.hpp"
+#include "platform/gl/gpu_mesh.hpp"
 
 #include <cstddef>
 
-#include "platform/desktop/render/gl_api.hpp"
-#include "platform/desktop/render/scene_geometry.hpp"
+#include "platform/gl/gl_api.hpp"
+#include "platform/gl/scene_geometry.hpp"
 
-namespace desktop {
+namespace gl {
 
 GpuMesh::~GpuMesh() {
     if (!gl.deleteBuffers) return;
@@ -61,4 +61,4 @@ bool GpuMesh::drawEdges() const {
     return true;
 }
 
-}  // namespace desktop
+}  // namespace gl

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace desktop {
+namespace gl {
 
 struct MeshBatch;
 
@@ -34,4 +34,4 @@ class GpuMesh {
     std::vector<std::uint32_t> indices_;
 };
 
-}  // namespace desktop
+}  // namespace gl

@@ -8,7 +8,7 @@
 
 #include "engine/core/math.hpp"
 
-namespace desktop {
+namespace gl {
 
 struct Mat4 {
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -93,4 +93,4 @@ struct Mat4 {
     }
 };
 
-}  // namespace desktop
+}  // namespace gl

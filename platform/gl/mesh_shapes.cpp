@@ -1,8 +1,8 @@
-#include "platform/desktop/render/mesh_shapes.hpp"
+#include "platform/gl/mesh_shapes.hpp"
 
 #include <cmath>
 
-namespace desktop {
+namespace gl {
 namespace {
 
 using engine::Vec3;
@@ -113,4 +113,4 @@ const UnitMesh& unitMesh(engine::MeshShape shape) {
     return unitBox();
 }
 
-}  // namespace desktop
+}  // namespace gl

@@ -10,7 +10,7 @@
 #include "engine/core/math.hpp"
 #include "engine/render/render.hpp"
 
-namespace desktop {
+namespace gl {
 
 struct UnitMesh {
     std::vector<engine::Vec3> positions;
@@ -26,4 +26,4 @@ const UnitMesh& unitSphere();
 const UnitMesh& unitStar();
 const UnitMesh& unitMesh(engine::MeshShape shape);
 
-}  // namespace desktop
+}  // namespace gl

@@ -1,8 +1,8 @@
-#include "platform/desktop/render/motion_history.hpp"
+#include "platform/gl/motion_history.hpp"
 
 #include <cmath>
 
-namespace desktop {
+namespace gl {
 namespace {
 
 using engine::Quat;
@@ -61,4 +61,4 @@ void MotionHistory::clear() {
     lastFixedTime_ = -1;
 }
 
-}  // namespace desktop
+}  // namespace gl

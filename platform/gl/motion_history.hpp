@@ -12,7 +12,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 
-namespace desktop {
+namespace gl {
 
 struct Pose {
     engine::Vec3 position;
@@ -46,4 +46,4 @@ class MotionHistory {
     std::uint64_t frame_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace gl

@@ -1,4 +1,4 @@
-#include "platform/desktop/render/overlay_geometry.hpp"
+#include "platform/gl/overlay_geometry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +10,11 @@
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/web/web_view_host.hpp"
-#include "platform/desktop/render/font.hpp"
-#include "platform/desktop/render/glyph_atlas.hpp"
-#include "platform/desktop/render/text_layout.hpp"
+#include "platform/gl/font.hpp"
+#include "platform/gl/glyph_atlas.hpp"
+#include "platform/gl/text_layout.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 using engine::Color;
@@ -227,4 +227,4 @@ void OverlayGeometry::addQuad(Vec2 topLeft, Vec2 size, Vec2 uv0, Vec2 uv1, const
     batches_.back().indexCount += 6;
 }
 
-}  // namespace desktop
+}  // namespace gl

@@ -22,15 +22,15 @@
 
 #include "engine/core/math.hpp"
 #include "engine/render/render.hpp"
-#include "platform/desktop/render/picture_library.hpp"
-#include "platform/desktop/render/web_view_layer.hpp"
+#include "platform/gl/picture_library.hpp"
+#include "platform/gl/web_view_layer.hpp"
 
 namespace engine {
 class GameObject;
 class World;
 }  // namespace engine
 
-namespace desktop {
+namespace gl {
 
 class Font;
 class GlyphAtlas;
@@ -93,4 +93,4 @@ class OverlayGeometry {
     std::vector<UiBatch> batches_;
 };
 
-}  // namespace desktop
+}  // namespace gl

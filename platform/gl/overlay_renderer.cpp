@@ -1,13 +1,13 @@
-#include "platform/desktop/render/overlay_renderer.hpp"
+#include "platform/gl/overlay_renderer.hpp"
 
 #include <cstddef>
 
 #include "engine/core/log.hpp"
-#include "platform/desktop/render/gl_api.hpp"
-#include "platform/desktop/render/mat4.hpp"
-#include "platform/desktop/render/shaders.hpp"
+#include "platform/gl/gl_api.hpp"
+#include "platform/gl/mat4.hpp"
+#include "platform/gl/shaders.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 // The bundled font first; the system's copy of the same font if the bundle lost it.
@@ -168,4 +168,4 @@ void OverlayRenderer::draw(const engine::World& world, const OverlayViewport& vi
     gl.depthMask(GL_TRUE);
 }
 
-}  // namespace desktop
+}  // namespace gl

@@ -9,19 +9,19 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/desktop/overlay_viewport.hpp"
-#include "platform/desktop/render/font.hpp"
-#include "platform/desktop/render/frame_stats.hpp"
-#include "platform/desktop/render/glyph_atlas.hpp"
-#include "platform/desktop/render/overlay_geometry.hpp"
-#include "platform/desktop/render/picture_library.hpp"
-#include "platform/desktop/render/shader_program.hpp"
+#include "platform/gl/font.hpp"
+#include "platform/gl/frame_stats.hpp"
+#include "platform/gl/glyph_atlas.hpp"
+#include "platform/gl/overlay_geometry.hpp"
+#include "platform/gl/overlay_viewport.hpp"
+#include "platform/gl/picture_library.hpp"
+#include "platform/gl/shader_program.hpp"
 
 namespace engine {
 class World;
 }
 
-namespace desktop {
+namespace gl {
 
 class OverlayRenderer {
   public:
@@ -62,4 +62,4 @@ class OverlayRenderer {
     unsigned fontTexture_ = 0, whiteTexture_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace gl

@@ -1,8 +1,8 @@
-#include "platform/desktop/overlay_viewport.hpp"
+#include "platform/gl/overlay_viewport.hpp"
 
 #include <algorithm>
 
-namespace desktop {
+namespace gl {
 
 float OverlayViewport::scale() const {
     if (layout.x <= 0 || layout.y <= 0) return 1;
@@ -28,4 +28,4 @@ engine::Vec2 OverlayViewport::toDrawable(engine::Vec2 p) const {
     return {o.x + p.x * s, o.y + p.y * s};
 }
 
-}  // namespace desktop
+}  // namespace gl

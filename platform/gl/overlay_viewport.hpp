@@ -8,7 +8,7 @@
 
 #include "engine/core/math.hpp"
 
-namespace desktop {
+namespace gl {
 
 struct OverlayViewport {
     engine::Vec2 layout{540, 960};    // the screen size the overlay is laid out for
@@ -25,4 +25,4 @@ struct OverlayViewport {
     engine::Vec2 toDrawable(engine::Vec2 layoutPoint) const;
 };
 
-}  // namespace desktop
+}  // namespace gl

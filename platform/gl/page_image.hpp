@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace desktop {
+namespace gl {
 
 struct PageImage {
     int id = 0;          // the view, for as long as it lives
@@ -17,4 +17,4 @@ struct PageImage {
     int changedX = 0, changedY = 0, changedWidth = 0, changedHeight = 0;
 };
 
-}  // namespace desktop
+}  // namespace gl

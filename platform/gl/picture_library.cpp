@@ -1,12 +1,12 @@
-#include "platform/desktop/render/picture_library.hpp"
+#include "platform/gl/picture_library.hpp"
 
 #include <algorithm>
 
 #include "engine/core/log.hpp"
 #include "engine/store/resource_store.hpp"
-#include "platform/desktop/render/gl_api.hpp"
+#include "platform/gl/gl_api.hpp"
 
-namespace desktop {
+namespace gl {
 
 // A picture is drawn at one scale over its whole quad, so the nearest mipmap level looks as a
 // blend of the two nearest would, and a software rasteriser reads half the texels.
@@ -149,4 +149,4 @@ void PictureLibrary::upload() {
     uploadedLayers_ = count;
 }
 
-}  // namespace desktop
+}  // namespace gl

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/desktop/render/bitmap.hpp"
+#include "platform/gl/bitmap.hpp"
 
-namespace desktop {
+namespace gl {
 
 struct PictureRef {
     int layer = -1;        // in the layered texture, or -1
@@ -57,4 +57,4 @@ class PictureLibrary : public PictureSource {
     bool havePlaceholder_ = false;
 };
 
-}  // namespace desktop
+}  // namespace gl

@@ -1,12 +1,12 @@
-#include "platform/desktop/render/renderer.hpp"
+#include "platform/gl/renderer.hpp"
 
 #include <algorithm>
 #include <utility>
 
 #include "engine/core/log.hpp"
-#include "platform/desktop/render/gl_api.hpp"
+#include "platform/gl/gl_api.hpp"
 
-namespace desktop {
+namespace gl {
 
 bool softwareRasterizer(std::string_view name) {
     for (std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR",
@@ -168,4 +168,4 @@ void Renderer::finish() const {
     gl.finish();
 }
 
-}  // namespace desktop
+}  // namespace gl

@@ -16,19 +16,19 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/overlay_viewport.hpp"
-#include "platform/desktop/render/bitmap.hpp"
-#include "platform/desktop/render/frame_stats.hpp"
-#include "platform/desktop/render/overlay_renderer.hpp"
-#include "platform/desktop/render/scene_geometry.hpp"
-#include "platform/desktop/render/scene_renderer.hpp"
-#include "platform/desktop/render/web_view_layer.hpp"
+#include "platform/gl/bitmap.hpp"
+#include "platform/gl/frame_stats.hpp"
+#include "platform/gl/overlay_renderer.hpp"
+#include "platform/gl/overlay_viewport.hpp"
+#include "platform/gl/scene_geometry.hpp"
+#include "platform/gl/scene_renderer.hpp"
+#include "platform/gl/web_view_layer.hpp"
 
 namespace engine {
 class World;
 }
 
-namespace desktop {
+namespace gl {
 
 enum class Antialiasing { None, Multisample, Edges };
 
@@ -106,4 +106,4 @@ class Renderer {
     Target multisampled_;
 };
 
-}  // namespace desktop
+}  // namespace gl

@@ -1,13 +1,13 @@
-#include "platform/desktop/render/scene_geometry.hpp"
+#include "platform/gl/scene_geometry.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
-#include "platform/desktop/render/mesh_shapes.hpp"
+#include "platform/gl/mesh_shapes.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 using engine::Color;
@@ -294,4 +294,4 @@ void SceneGeometry::addGlow(const Vec3& center, float radius, const Color& color
                {color.r, color.g, color.b, pulse}, SurfaceKind::Glow);
 }
 
-}  // namespace desktop
+}  // namespace gl

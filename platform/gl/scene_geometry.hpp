@@ -13,14 +13,14 @@
 
 #include "engine/core/math.hpp"
 #include "engine/render/render.hpp"
-#include "platform/desktop/render/mat4.hpp"
-#include "platform/desktop/render/motion_history.hpp"
+#include "platform/gl/mat4.hpp"
+#include "platform/gl/motion_history.hpp"
 
 namespace engine {
 class World;
 }
 
-namespace desktop {
+namespace gl {
 
 struct UnitMesh;
 
@@ -125,4 +125,4 @@ class SceneGeometry {
 void appendMesh(MeshBatch& batch, const UnitMesh& mesh, const Mat4& model,
                 const engine::Color& color, SurfaceKind kind);
 
-}  // namespace desktop
+}  // namespace gl

@@ -1,12 +1,12 @@
-#include "platform/desktop/render/scene_renderer.hpp"
+#include "platform/gl/scene_renderer.hpp"
 
 #include <algorithm>
 
-#include "platform/desktop/render/gl_api.hpp"
-#include "platform/desktop/render/scene_geometry.hpp"
-#include "platform/desktop/render/shaders.hpp"
+#include "platform/gl/gl_api.hpp"
+#include "platform/gl/scene_geometry.hpp"
+#include "platform/gl/shaders.hpp"
 
-namespace desktop {
+namespace gl {
 
 SceneRenderer::~SceneRenderer() {
     if (emptyVao_ && gl.deleteVertexArrays) gl.deleteVertexArrays(1, &emptyVao_);
@@ -150,4 +150,4 @@ SceneRenderer::Variant& SceneRenderer::opaqueVariantFor(const MeshBatch& batch) 
     return shiny ? shiny_ : surfaces_;
 }
 
-}  // namespace desktop
+}  // namespace gl

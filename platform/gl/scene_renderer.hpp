@@ -5,11 +5,11 @@
 // calls at most, each with the cheapest variant of the scene program that lights all its
 // surfaces; a variant is compiled the first time a frame needs it.
 
-#include "platform/desktop/render/frame_stats.hpp"
-#include "platform/desktop/render/gpu_mesh.hpp"
-#include "platform/desktop/render/shader_program.hpp"
+#include "platform/gl/frame_stats.hpp"
+#include "platform/gl/gpu_mesh.hpp"
+#include "platform/gl/shader_program.hpp"
 
-namespace desktop {
+namespace gl {
 
 class SceneGeometry;
 struct MeshBatch;
@@ -58,4 +58,4 @@ class SceneRenderer {
     bool smoothEdges_ = false;
 };
 
-}  // namespace desktop
+}  // namespace gl

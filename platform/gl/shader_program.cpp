@@ -1,11 +1,11 @@
-#include "platform/desktop/render/shader_program.hpp"
+#include "platform/gl/shader_program.hpp"
 
 #include <vector>
 
 #include "engine/core/log.hpp"
-#include "platform/desktop/render/gl_api.hpp"
+#include "platform/gl/gl_api.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 unsigned compile(std::string_view name, GLenum kind, const std::string& source) {
@@ -87,4 +87,4 @@ int ShaderProgram::uniform(const char* name) const {
     return gl.getUniformLocation(program_, name);
 }
 
-}  // namespace desktop
+}  // namespace gl

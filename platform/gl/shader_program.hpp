@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace desktop {
+namespace gl {
 
 class ShaderProgram {
   public:
@@ -29,4 +29,4 @@ class ShaderProgram {
 std::string shaderSource(bool es, bool fragment, std::string_view body,
                          std::string_view defines = {});
 
-}  // namespace desktop
+}  // namespace gl

@@ -1,6 +1,6 @@
-#include "platform/desktop/render/shaders.hpp"
+#include "platform/gl/shaders.hpp"
 
-namespace desktop::shaders {
+namespace gl::shaders {
 
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -222,4 +222,4 @@ void main() {
 }
 )";
 
-}  // namespace desktop::shaders
+}  // namespace gl::shaders

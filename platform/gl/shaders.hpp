@@ -2,7 +2,7 @@
 // GLSL bodies of the renderer's programs. They use only what GLSL 3.30 and GLSL ES 3.00 share;
 // ShaderProgram puts the right version line in front.
 
-namespace desktop::shaders {
+namespace gl::shaders {
 
 // The maze: per-vertex world position, normal, colour, position in the unit shape and surface
 // kind; one directional light with a sky-tinted ambient.
@@ -18,4 +18,4 @@ extern const char* const kBackdropFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
 
-}  // namespace desktop::shaders
+}  // namespace gl::shaders

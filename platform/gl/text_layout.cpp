@@ -1,8 +1,8 @@
-#include "platform/desktop/render/text_layout.hpp"
+#include "platform/gl/text_layout.hpp"
 
-#include "platform/desktop/render/font.hpp"
+#include "platform/gl/font.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 struct Letter {
@@ -169,4 +169,4 @@ TextLayout layoutText(const Font& font, std::string_view text, float px, engine:
     return layout;
 }
 
-}  // namespace desktop
+}  // namespace gl

@@ -11,7 +11,7 @@
 #include "engine/core/math.hpp"
 #include "engine/overlay/widgets.hpp"
 
-namespace desktop {
+namespace gl {
 
 class Font;
 
@@ -34,4 +34,4 @@ struct TextLayout {
 TextLayout layoutText(const Font& font, std::string_view text, float px, engine::Vec2 box,
                       engine::TextAlign align);
 
-}  // namespace desktop
+}  // namespace gl

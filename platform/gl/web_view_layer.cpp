@@ -1,8 +1,8 @@
-#include "platform/desktop/render/web_view_layer.hpp"
+#include "platform/gl/web_view_layer.hpp"
 
-#include "platform/desktop/render/gl_api.hpp"
+#include "platform/gl/gl_api.hpp"
 
-namespace desktop {
+namespace gl {
 
 WebViewLayer::~WebViewLayer() {
     if (!gl.deleteTextures) return;
@@ -65,4 +65,4 @@ const std::vector<OverlayPage>& WebViewLayer::update(const std::vector<PageImage
     return pages_;
 }
 
-}  // namespace desktop
+}  // namespace gl

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
-#include "platform/desktop/web/page_image.hpp"
+#include "platform/gl/page_image.hpp"
 
-namespace desktop {
+namespace gl {
 
 struct OverlayPage {
     engine::Vec2 topLeft;
@@ -39,4 +39,4 @@ class WebViewLayer {
     std::vector<OverlayPage> pages_;
 };
 
-}  // namespace desktop
+}  // namespace gl

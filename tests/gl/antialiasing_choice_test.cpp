@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/render/renderer.hpp"
+#include "platform/gl/renderer.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 TEST(AntialiasingChoice, MultisamplingOnARealGpuSmoothedOutlinesOnASoftwareRasteriser) {
@@ -38,4 +38,4 @@ TEST(AntialiasingChoice, MultisamplingOnARealGpuSmoothedOutlinesOnASoftwareRaste
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace gl

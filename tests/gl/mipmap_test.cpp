@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/render/bitmap.hpp"
+#include "platform/gl/bitmap.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 Bitmap grey(int width, int height, std::vector<int> values) {
@@ -45,4 +45,4 @@ TEST(Mipmaps, EachLevelIsTheMeanOfTheLevelAbove) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace gl

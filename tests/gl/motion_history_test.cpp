@@ -1,8 +1,8 @@
-#include "platform/desktop/render/motion_history.hpp"
+#include "platform/gl/motion_history.hpp"
 
 #include <gtest/gtest.h>
 
-namespace desktop {
+namespace gl {
 namespace {
 
 const engine::ObjectHandle kBall{1, 1};
@@ -62,4 +62,4 @@ TEST(MotionHistory, ForgetsWhatIsNoLongerDrawn) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace gl

@@ -1,4 +1,4 @@
-#include "platform/desktop/render/overlay_geometry.hpp"
+#include "platform/gl/overlay_geometry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/overlay_group.hpp"
-#include "platform/desktop/render/font.hpp"
-#include "platform/desktop/render/glyph_atlas.hpp"
+#include "platform/gl/font.hpp"
+#include "platform/gl/glyph_atlas.hpp"
 #include "platform/headless/headless_platform.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 namespace ov = engine::overlay;
@@ -218,4 +218,4 @@ TEST_F(OverlayGeometryTest, GroupsFadeEverythingUnderThem) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace gl

@@ -1,8 +1,8 @@
-#include "platform/desktop/overlay_viewport.hpp"
+#include "platform/gl/overlay_viewport.hpp"
 
 #include <gtest/gtest.h>
 
-namespace desktop {
+namespace gl {
 namespace {
 
 TEST(OverlayViewport, MapsPointersAndDrawingConsistently) {
@@ -33,4 +33,4 @@ TEST(OverlayViewport, MapsPointersAndDrawingConsistently) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace gl

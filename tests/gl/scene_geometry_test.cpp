@@ -1,13 +1,13 @@
-#include "platform/desktop/render/scene_geometry.hpp"
+#include "platform/gl/scene_geometry.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/runtime.hpp"
-#include "platform/desktop/render/mesh_shapes.hpp"
+#include "platform/gl/mesh_shapes.hpp"
 #include "platform/headless/headless_platform.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 using engine::GameObject;
@@ -200,4 +200,4 @@ TEST(UnitMeshes, NormalsStayPerpendicularUnderStretchAndMirror) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace gl

@@ -1,4 +1,4 @@
-#include "platform/desktop/render/text_layout.hpp"
+#include "platform/gl/text_layout.hpp"
 #include "tests/support/log_capture.hpp"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "engine/core/log.hpp"
-#include "platform/desktop/render/font.hpp"
+#include "platform/gl/font.hpp"
 
-namespace desktop {
+namespace gl {
 namespace {
 
 using engine::TextAlign;
@@ -130,4 +130,4 @@ TEST_F(TextLayoutTest, AlignsEachLineAndCentresTheBlock) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace gl
