@@ -33,9 +33,11 @@ unsigned compile(std::string_view name, GLenum kind, const std::string& source) 
 
 std::string shaderSource(bool es, bool fragment, std::string_view body, std::string_view defines) {
     std::string s = es ? "#version 300 es\n" : "#version 330 core\n";
+    // A uniform both stages declare must have one precision in both, or GLES and WebGL2 refuse
+    // to link the program; ES 3.0 guarantees highp floats in fragment shaders too.
     if (es) {
-        s += fragment ? "precision mediump float;\nprecision mediump sampler2DArray;\n"
-                      : "precision highp float;\n";
+        s += "precision highp float;\n";
+        if (fragment) s += "precision mediump sampler2DArray;\n";
     }
     s += defines;
     s += body;
