@@ -47,6 +47,7 @@ constexpr double kFixedFrame = 1.0 / 60.0;
 constexpr double kMaxFrameSeconds = 0.1;
 
 // The page's query as "key=value" lines, and what the page learnt about its site.
+// clang-format off
 EM_JS(char*, pageQuery, (), {
     var lines = [];
     new URLSearchParams(location.search).forEach(function(value, key) {
@@ -58,6 +59,8 @@ EM_JS(char*, pageQuery, (), {
     stringToUTF8(text, buffer, size);
     return buffer;
 });
+// clang-format on
+// clang-format off
 EM_JS(char*, servingAdServer, (), {
     var origin = Module.mazeServedByAdServer ? location.origin : "";
     var size = lengthBytesUTF8(origin) + 1;
@@ -65,9 +68,12 @@ EM_JS(char*, servingAdServer, (), {
     stringToUTF8(origin, buffer, size);
     return buffer;
 });
+// clang-format on
+// clang-format off
 EM_JS(void, pageStarted, (int ok), {
     if (Module.mazeStarted) Module.mazeStarted(ok);
 });
+// clang-format on
 
 std::string takeString(char* text) {
     std::string out(text ? text : "");

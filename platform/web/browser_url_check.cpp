@@ -16,6 +16,7 @@ namespace {
 
 // The address's scheme, host and normalised form as "scheme\nhost\nhref\nsameOrigin", or ""
 // when the browser cannot read it.
+// clang-format off
 EM_JS(char*, parseUrl, (const char* text), {
     var parsed;
     try {
@@ -25,7 +26,7 @@ EM_JS(char*, parseUrl, (const char* text), {
     }
     var out = "";
     if (parsed) {
-        var same = typeof location != = "undefined" && parsed.origin == = location.origin;
+        var same = typeof location !== "undefined" && parsed.origin === location.origin;
         out = parsed.protocol.replace(/
                                       : $ /, "") +
               "\n" + parsed.hostname + "\n" + parsed.href + "\n" + (same ? "1" : "0");
@@ -35,6 +36,7 @@ EM_JS(char*, parseUrl, (const char* text), {
     stringToUTF8(out, buffer, size);
     return buffer;
 });
+// clang-format on
 
 }  // namespace
 

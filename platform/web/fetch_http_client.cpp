@@ -22,6 +22,7 @@ namespace engine {
 namespace {
 
 // Starts fetch() for request `id` of `client`; the answer comes back through mazeWebHttpDone.
+// clang-format off
 EM_JS(void, startFetch, (int client, int id, const char* url, double timeoutMs, double maxBytes), {
     var address = UTF8ToString(url);
     var controller = new AbortController();
@@ -45,7 +46,7 @@ EM_JS(void, startFetch, (int client, int id, const char* url, double timeoutMs, 
     };
     fetch(address, {credentials : "omit", redirect : "manual", signal : controller.signal})
         .then(function(answer) {
-            if (answer.type == = "opaqueredirect")
+            if (answer.type === "opaqueredirect")
                 return done(0, 6, "the server answered with a redirect, which is not followed");
             var declared = Number(answer.headers.get("content-length") || 0);
             if (declared > maxBytes) {
@@ -63,6 +64,7 @@ EM_JS(void, startFetch, (int client, int id, const char* url, double timeoutMs, 
             done(0, 3, "the request failed: " + error);
         });
 });
+// clang-format on
 
 // The failure codes the page's script sends.
 HttpFailure failureFromCode(int code) {

@@ -22,12 +22,12 @@ std::uint16_t little16(const std::uint8_t* p) {
     return std::uint16_t(p[0] | p[1] << 8);
 }
 
+// clang-format off
 EM_JS(void, resumeAudio, (), {
-    if (typeof AL !=
-        = "undefined" && AL.currentCtx&& AL.currentCtx.audioCtx&& AL.currentCtx.audioCtx.state ==
-        = "suspended")
-        AL.currentCtx.audioCtx.resume().catch(function(){});
+    var context = typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx;
+    if (context && context.state === "suspended") context.resume().catch(function() {});
 });
+// clang-format on
 
 }  // namespace
 

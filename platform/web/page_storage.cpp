@@ -13,6 +13,7 @@ namespace web {
 namespace {
 
 // A text that changes whenever a file under the data folder does (path, size, change time).
+// clang-format off
 EM_JS(int, dataFolderChanged, (const char* folder), {
     var parts = [];
     var walk = function(path) {
@@ -24,7 +25,7 @@ EM_JS(int, dataFolderChanged, (const char* folder), {
         }
         names.sort();
         for (var i = 0; i < names.length; ++i) {
-            if (names[i] == = "." || names[i] == = "..") continue;
+            if (names[i] === "." || names[i] === "..") continue;
             var child = path + "/" + names[i];
             var status = FS.stat(child);
             if (FS.isDir(status.mode))
@@ -35,11 +36,13 @@ EM_JS(int, dataFolderChanged, (const char* folder), {
     };
     walk(UTF8ToString(folder));
     var signature = parts.join("|");
-    if (signature == = Module.mazeStoredSignature) return 0;
+    if (signature === Module.mazeStoredSignature) return 0;
     Module.mazeStoredSignature = signature;
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, writeBack, (), {
     if (Module.mazeSyncing) {
         Module.mazeSyncAgain = true;
@@ -58,6 +61,7 @@ EM_JS(void, writeBack, (), {
             }
         });
 });
+// clang-format on
 
 }  // namespace
 

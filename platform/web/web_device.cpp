@@ -9,14 +9,17 @@
 namespace web {
 namespace {
 
+// clang-format off
 EM_JS(char*, browserLanguage, (), {
-    var tag = (typeof navigator != = "undefined" && navigator.language) || "";
+    var tag = (typeof navigator !== "undefined" && navigator.language) || "";
     var size = lengthBytesUTF8(tag) + 1;
     var buffer = _malloc(size);
     stringToUTF8(tag, buffer, size);
     return buffer;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, holdScreenOn, (int on), {
     if (!on) {
         if (Module.mazeWakeLock) Module.mazeWakeLock.release().catch(function(){});
@@ -28,13 +31,18 @@ EM_JS(void, holdScreenOn, (int on), {
         .then(function(lock) { Module.mazeWakeLock = lock; })
         .catch(function(){});  // refused (a hidden page, no user gesture yet): the screen may sleep
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, copyText, (const char* text), {
     if (navigator.clipboard && navigator.clipboard.writeText)
         navigator.clipboard.writeText(UTF8ToString(text)).catch(function(){});
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, openTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+// clang-format on
 
 bool isLetters(std::string_view s) {
     if (s.empty()) return false;

@@ -21,23 +21,27 @@ void* glProc(const char* name) {
 
 // Asks for the motion sensor where the browser wants the player asked (iOS 13 and later), and
 // takes the page full screen for a touch: both only from the handler of a user gesture.
+// clang-format off
 EM_JS(void, askOnFirstGesture, (int touch), {
-    if (typeof DeviceMotionEvent != = "undefined" && typeof DeviceMotionEvent.requestPermission ==
-        = "function")
-        DeviceMotionEvent.requestPermission().catch(function(){});
+    var motion = typeof DeviceMotionEvent !== "undefined" && DeviceMotionEvent;
+    if (motion && typeof motion.requestPermission === "function")
+        motion.requestPermission().catch(function() {});
     if (touch && document.fullscreenEnabled && !document.fullscreenElement &&
         document.documentElement.requestFullscreen)
         document.documentElement.requestFullscreen({navigationUI : "hide"}).catch(function(){});
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, screenAngle, (),
       { return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
 
 // iOS's Safari reports the motion sensor with the opposite signs of every other browser.
 EM_JS(int, motionInverted, (), {
-    return typeof DeviceMotionEvent != = "undefined" &&
-                                         typeof DeviceMotionEvent.requestPermission == = "function";
+    return typeof DeviceMotionEvent !== "undefined" &&
+                                         typeof DeviceMotionEvent.requestPermission === "function";
 });
+// clang-format on
 
 constexpr float kStandardGravity = 9.80665f;
 constexpr double kMotionFresh = 0.5;  // seconds a motion reading is taken as current
