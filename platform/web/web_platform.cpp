@@ -5,6 +5,7 @@
 #include <emscripten/html5_webgl.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
@@ -40,6 +41,24 @@ EM_JS(int, screenAngle, (),
 EM_JS(int, motionInverted, (), {
     return typeof DeviceMotionEvent !== "undefined" &&
                                          typeof DeviceMotionEvent.requestPermission === "function";
+});
+// clang-format on
+
+// WebGL names itself "WebKit WebGL" to every page; the driver's own name (a software
+// rasteriser such as SwiftShader, or the GPU) is behind the debug extension.
+// clang-format off
+EM_JS(char*, unmaskedRenderer, (), {
+    var name = "";
+    try {
+        var gl = GLctx;
+        var info = gl.getExtension("WEBGL_debug_renderer_info");
+        name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
+    } catch (error) {
+    }
+    var size = lengthBytesUTF8(name) + 1;
+    var buffer = _malloc(size);
+    stringToUTF8(name, buffer, size);
+    return buffer;
 });
 // clang-format on
 
@@ -109,8 +128,9 @@ bool WebPlatform::open() {
         engine::Log::error("web: this browser's WebGL2 lacks " + missing);
         return false;
     }
-    const char* name = reinterpret_cast<const char*>(gl::gl.getString(GL_RENDERER));
-    rendererName_ = name ? name : "?";
+    char* name = unmaskedRenderer();
+    rendererName_ = *name ? name : "?";
+    std::free(name);
     gl::AntialiasingChoice antialiasing =
         gl::chooseAntialiasing(rendererName_, true, options_.multisample);
     renderer_ = std::make_unique<gl::Renderer>(options_.assetsDir);
