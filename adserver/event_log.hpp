@@ -23,6 +23,9 @@ inline constexpr std::string_view kClickEvent = "click";
 // The campaign the default pages report, which stand in when no campaign of the catalogue is
 // shown.
 inline constexpr std::string_view kDefaultPageCampaign = "CampanyaPorDefecto";
+// The game names its built-in default banner's campaign so; its events count under the default
+// pages' campaign.
+inline constexpr std::string_view kDefaultBannerCampaign = "defecto";
 
 struct TrackingEvent {
     std::int64_t receivedMs = 0;  // milliseconds since 1970-01-01 UTC

@@ -400,6 +400,7 @@ void Routes::eventRequest(const httplib::Request& req, httplib::Response& res) {
                       false);
     }
 
+    if (e.idCampanya == kDefaultBannerCampaign) e.idCampanya = kDefaultPageCampaign;
     // An event for a campaign nobody offered is not counted: the report would list whatever
     // ids a client made up.
     const auto known = reportable(e.idCampanya);

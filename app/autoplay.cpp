@@ -1,5 +1,6 @@
 #include "app/autoplay.hpp"
 
+#include "app/tap.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
@@ -10,14 +11,17 @@
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/level_menu.hpp"
 #include "game/maze/player_interaction.hpp"
+#include "privacy/in_gdpr_popup.hpp"
 
 namespace app {
 
 AutoplayDriver::AutoplayDriver(int from, int to, std::FILE* out)
     : from_(from), to_(to), out_(out), target_(from) {}
 
-void AutoplayDriver::beforeFrame(engine::Runtime& rt) {
+void AutoplayDriver::beforeFrame(engine::Runtime& rt, bool covered) {
     if (done_) return;
+    // Under an ad or the popup nothing is tapped or steered.
+    if (covered || answerConsent(rt)) return;
     if (cooldown_ > 0) {
         --cooldown_;
         if (rt.activeScene() != game::scenes::Game) return;
@@ -32,13 +36,22 @@ void AutoplayDriver::beforeFrame(engine::Runtime& rt) {
 }
 
 void AutoplayDriver::tap(engine::Runtime& rt, engine::GameObject& control) {
-    auto* rect = control.getComponent<engine::OverlayRect>();
-    if (!rect) return;
-    engine::Vec2 c = rect->screenCenter();
-    // Down and up together: the input shows them as began, then ended in the next frame.
-    rt.input().pointerDown(0, c);
-    rt.input().pointerUp(0, c);
-    cooldown_ = 20;
+    if (tapControl(rt, control)) cooldown_ = 20;
+}
+
+bool AutoplayDriver::answerConsent(engine::Runtime& rt) {
+    privacy::InGDPRPopup* popup = privacy::InGDPRPopup::esta;
+    engine::GameObject* panel =
+        popup && popup->gameObject().childCount() > 0 ? popup->gameObject().child(0) : nullptr;
+    if (!panel || !panel->activeInHierarchy()) {
+        popupSeen_ = -1;
+        return false;
+    }
+    const double now = rt.time().unscaledTime;
+    if (popupSeen_ < 0) popupSeen_ = now;
+    if (now - popupSeen_ >= kReadSeconds)
+        if (engine::GameObject* reject = popup->rechazar.get()) tapControl(rt, *reject);
+    return true;
 }
 
 void AutoplayDriver::inMenu(engine::Runtime& rt) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ads/server_setting/ad_server_connection.hpp"
+#include "app/ad_closer.hpp"
 #include "app/ad_steps.hpp"
 #include "app/autoplay.hpp"
 #include "engine/core/log.hpp"
@@ -68,12 +69,16 @@ int runHeadless(const Options& o, const std::filesystem::path& dataDir,
     boot(rt, o, adServer);
     if (o.analyticsCover > 0) platform.sdks().analytics().coverGame(o.analyticsCover);
 
+    // Nobody sits at a headless screen: this closes the house pages as the SDKs' simulated user
+    // closes theirs, for a script and for the autopilot alike.
+    AdCloser closer(platform.sdks(), o.sdk.userCloseSeconds);
     std::optional<AutoplayDriver> autoplay;
     if (o.autoplay()) autoplay.emplace(o.autoplayFrom, o.autoplayTo);
     for (long frame = 0; !gStop; ++frame) {
         if (o.frames >= 0 && frame >= o.frames) break;
         bool scriptRunning = script && script->beforeFrame(rt);
-        if (autoplay) autoplay->beforeFrame(rt);
+        bool covered = closer.beforeFrame(rt);
+        if (autoplay) autoplay->beforeFrame(rt, covered);
         if (autoplay && autoplay->done()) break;
         if (script && !scriptRunning && o.frames < 0 && !autoplay) break;
         platform.clock().frames(rt);
@@ -83,16 +88,18 @@ int runHeadless(const Options& o, const std::filesystem::path& dataDir,
 }
 
 // A window was asked for and none can be had (no display, no GL, a build without one): the
-// autopilot plays a few levels in the terminal instead, from the level asked for or the first.
-// Its wins are not the player's: the progress stays in memory.
+// autopilot plays in the terminal instead, the levels asked for (--autoplay) or a few from the
+// level asked for or the first. Its wins are not the player's: the progress stays in memory.
 int playWithoutWindow(Options o, const std::filesystem::path& assetsDir, const std::string& locale,
                       const ads::AdServerConnection& adServer) {
     if (!o.screenshot.empty()) {
         engine::Log::error("no window could be opened, so there is no screenshot to take");
         return 1;
     }
-    o.autoplayFrom = o.level > 0 ? o.level : 1;
-    o.autoplayTo = std::min(o.autoplayFrom + 2, game::PlayerInteraction::kLastLevel);
+    if (!o.autoplay()) {
+        o.autoplayFrom = o.level > 0 ? o.level : 1;
+        o.autoplayTo = std::min(o.autoplayFrom + 2, game::PlayerInteraction::kLastLevel);
+    }
     o.level = 0;
     engine::Log::warning("no window could be opened: the autopilot plays levels " +
                          std::to_string(o.autoplayFrom) + " to " + std::to_string(o.autoplayTo) +
@@ -116,7 +123,7 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
 }
 
 bool wantsWindow(const Options& o) {
-    return !(o.headless || o.autoplay() || !o.script.empty());
+    return !(o.headless || !o.script.empty());
 }
 
 void boot(engine::Runtime& rt, const Options& o, const ads::AdServerConnection& adServer) {

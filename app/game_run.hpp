@@ -37,7 +37,7 @@ struct CommandLine {
 };
 CommandLine readCommandLine(int argc, const char* const* argv);
 
-// A run with none of --headless, --autoplay, --script shows the game in a window.
+// A run with neither --headless nor --script shows the game in a window (the autopilot too).
 bool wantsWindow(const Options& o);
 
 // What a window run gets to start from.

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const engine::SettingsText expected = engine::readSettingsText(input);
     if (!store.memoryOnlyReason().empty()) {
         check(expected.laterVersion || !expected.skipped.empty() ||
-              input.size() > engine::kMaxSettingsFileBytes);
+              engine::settingsTextTooLarge(input, expected));
         store.setInt("fuzz", 1);
         check(!store.flush());
         check(contents(file) == input);

@@ -61,12 +61,27 @@ bool consentRequired(std::string_view country) {
            std::end(kConsentCountries);
 }
 
-std::int32_t consentAnswer(engine::SettingsStore& settings, std::string_view country) {
+Consent consentAnswer(engine::SettingsStore& settings, std::string_view country) {
     // A value no real answer has tells "absent" apart from a stored 0.
     constexpr std::int32_t kAbsent = std::numeric_limits<std::int32_t>::min();
-    std::int32_t stored = settings.getInt(kKey, kAbsent);
-    if (stored != kAbsent) return stored;
-    return consentRequired(country) ? kNotAnswered : kAccepted;
+    switch (settings.getInt(kKey, kAbsent)) {
+        case kAccepted:
+            return Consent::Accepted;
+        case kRejected:
+            return Consent::Rejected;
+        case kAbsent:
+            return consentRequired(country) ? Consent::NotAnswered : Consent::Accepted;
+        default:
+            return Consent::NotAnswered;
+    }
+}
+
+bool personalisedAds(engine::SettingsStore& settings, std::string_view country) {
+    return consentAnswer(settings, country) == Consent::Accepted;
+}
+
+bool consentToBeAsked(engine::SettingsStore& settings, std::string_view country) {
+    return consentRequired(country) && consentAnswer(settings, country) == Consent::NotAnswered;
 }
 
 }  // namespace privacy

@@ -77,13 +77,14 @@ void InAnaliticaController::inicializarDatos() {
     IDApp = AppID;
     Version = VersionCode;
     engine::DeviceBridge& bridge = runtime().deviceBridge();
+    // Without a device id the house pages go without one; the country, which decides whether
+    // consent is asked, is read all the same.
     engine::Result<std::string> id = bridge.getAndroidId();
-    if (!id.ok()) {
-        Log::error("inicializarDatos of a component on \"" + gameObject().name() +
-                   "\" failed: " + id.error());
-        return;
-    }
-    id_telefono = id.value();
+    if (id.ok())
+        id_telefono = id.value();
+    else
+        Log::warning("inicializarDatos of a component on \"" + gameObject().name() +
+                     "\": no device id (" + id.error() + "); the country is read all the same");
     pais = "00";
     engine::Result<std::string> country = bridge.getDefaultLocaleCountry();
     if (!country.ok()) {
@@ -92,7 +93,8 @@ void InAnaliticaController::inicializarDatos() {
         return;
     }
     pais = country.value();
-    inicializada = true;
+    // A later component tries again for what could not be read.
+    inicializada = id.ok();
 }
 
 std::string InAnaliticaController::Get2LetterISOCodeFromSystemLanguage(

@@ -39,7 +39,8 @@ class InAnaliticaController : public engine::Component {
     void InitCallback();
     void OnHideGame(bool isGameShown);
 
-    // Collects the device data through the device bridge; a failed bridge step ends it there.
+    // Collects the device data through the device bridge. The country is read even when the
+    // device id cannot be; a failed country step ends it there.
     void inicializarDatos();
     // The two-letter code of the engine's system language ("ES" for Spanish); "EN" beyond the
     // table.

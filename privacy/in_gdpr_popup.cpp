@@ -78,10 +78,13 @@ void InGDPRPopup::inicializarPopup() {
     if (!popup) return;
     popup->addPolicyLinks();
 
-    const std::int32_t stored = popup->runtime().settings().getInt(kAnswerKey, 0);
+    engine::SettingsStore& settings = popup->runtime().settings();
+    const std::int32_t stored = settings.getInt(kAnswerKey, 0);
     Log::info("YOQUESE: Aceptado " + std::to_string(stored));
-    if (stored != 0) return;
-    if (isEurope()) {
+    // Only a real answer keeps the panel shut; a stored value that is none (a hand-edited file)
+    // counts as not answered, as the networks read it.
+    if (stored == kAccepted || stored == kRejected) return;
+    if (consentToBeAsked(settings, InAnaliticaController::pais)) {
         Log::info("YOQUESE: EU");
         popup->mostrarPopupGDPR();
     }

@@ -1,5 +1,6 @@
 #include "ui/coins_controller.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -98,8 +99,10 @@ void CoinsController::interCerrado(ads::PubliController*, const ads::Interstitia
 }
 
 void CoinsController::sumarMoneda() {
-    if (coins < std::numeric_limits<std::int32_t>::max()) ++coins;
     auto& settings = runtime().settings();
+    // The balance as saved: another game on the same data folder may have added to it.
+    coins = std::max(coins, settings.getInt(kCoinsKey, coins));
+    if (coins < std::numeric_limits<std::int32_t>::max()) ++coins;
     settings.setInt(kCoinsKey, coins);
     settings.flush();
     showCoins();

@@ -26,14 +26,11 @@ const engine::ClassReset gResetNuestra([] {
     InNuestraController::esta = nullptr;
 });
 
-// The device id goes only with the user's consent: rejected, or not answered where it must be
-// asked, leaves it out.
+// The device id goes only with the user's consent, as every network decides it.
 OptionalText deviceIdWithConsent(engine::SettingsStore& settings) {
-    const std::string& country = privacy::InAnaliticaController::pais;
-    std::int32_t answer = privacy::consentAnswer(settings, country);
-    bool withheld = answer == privacy::kRejected ||
-                    (answer == privacy::kNotAnswered && privacy::consentRequired(country));
-    return withheld ? std::string() : privacy::InAnaliticaController::id_telefono;
+    return privacy::personalisedAds(settings, privacy::InAnaliticaController::pais)
+               ? privacy::InAnaliticaController::id_telefono
+               : std::string();
 }
 
 bool blank(std::string_view body) {

@@ -88,6 +88,16 @@ class InNuestraController : public InControladorRedParent {
     void clickCerrarIncentivado();
     bool isIncentivadoOpen() const;
     void ajustarBotonCerrar();
+
+    // What a player sees of the house pages over the game: the full-screen page on top (the
+    // rewarded page over an interstitial or address page), the button that closes it, and whether
+    // that button closes it now (a rewarded page is locked while its countdown runs). None while
+    // no full-screen page is up.
+    struct CoveringPage {
+        engine::GameObject* closeButton = nullptr;
+        bool closable = false;
+    };
+    std::optional<CoveringPage> coveringPage() const;
     // Hand an address to the system (a browser, the store).
     void linkDirectoAURL(const std::string& url_externo);
     static void linkDIrectoAURLEstatico(const std::string& url_externo);

@@ -64,4 +64,11 @@ bool InNuestraController::isIncentivadoOpen() const {
     return live(webViewIncentivado);
 }
 
+std::optional<InNuestraController::CoveringPage> InNuestraController::coveringPage() const {
+    if (live(webViewIncentivado))
+        return CoveringPage{botonCerrarIncentivado.get(), incentivadoBloqueadoHasta == 0};
+    if (live(webViewInter)) return CoveringPage{botonCerrarInterstitial.get(), true};
+    return std::nullopt;
+}
+
 }  // namespace ads

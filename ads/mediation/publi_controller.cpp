@@ -30,6 +30,7 @@ std::vector<InUbicacion> PubliController::ubicacionesIncentivados;
 std::vector<InUbicacion> PubliController::ubicacionesNativos;
 bool PubliController::inicializado = false;
 bool PubliController::rewardedLoadPending = false;
+std::vector<std::pair<PubliController::EarlyRequest, int>> PubliController::requestsBeforeRegistry;
 std::function<void()> PubliController::onRegistryBuilt;
 
 namespace {
@@ -55,6 +56,7 @@ const engine::ClassReset gResetController([] {
     PubliController::ubicacionesNativos.clear();
     PubliController::inicializado = false;
     PubliController::rewardedLoadPending = false;
+    PubliController::requestsBeforeRegistry.clear();
     PubliController::onRegistryBuilt = nullptr;
     gMainThread = std::thread::id();
     gMainQueue = nullptr;

@@ -92,10 +92,9 @@ class PubliController : public engine::Component {
     // Set by the first controller that starts.
     static bool inicializado;
 
-    // Run settings of our own, given by the first scene: where the ad server is (none: ads are
-    // off), and the wall clock Time_now reads (empty: the system clock).
+    // A run setting of our own, given by the first scene: where the ad server is (none: ads are
+    // off).
     AdServerEndpoint adServer;
-    std::function<std::int64_t()> clock;
     // The address of `page` on the maker's static web host (the ad server); "" when ads are off.
     std::string staticPage(std::string_view page) const;
 
@@ -109,10 +108,13 @@ class PubliController : public engine::Component {
     // step succeeds: the consent popup's preparation (InGDPRPopup::inicializarPopup) hooks in
     // here. Empty until something installs it; reset with every new runtime.
     static std::function<void()> onRegistryBuilt;
-    // A rewarded load asked for while there was no registry yet (the main menu asks on its first
-    // visit, before the configuration has arrived): asked for once more, logged, as soon as the
-    // registry is built, so the preload the menu wanted happens.
+    // Requests made while there was no registry yet (the first main menu asks for its banner and
+    // its rewarded preload before the configuration has arrived): each kind and placement once,
+    // run in the order they came, logged, as soon as the registry is built, so what the screens
+    // asked for happens. An interstitial is paced when it runs.
     static bool rewardedLoadPending;
+    enum class EarlyRequest { Banner, Interstitial };
+    static std::vector<std::pair<EarlyRequest, int>> requestsBeforeRegistry;
 
     // ----- Start-up and configuration -----
 
@@ -176,8 +178,9 @@ class PubliController : public engine::Component {
     static void cargarSiguienteInter(int indice_inter);
     static void cargarSiguienteIncentivado(int indice_incentivado);
     void OcultarBanners();
-    // Whole seconds since 1970-01-01 00:00 UTC (the live controller's clock), logged against the
-    // last interstitial that passed pacing.
+    // Whole seconds since 1970-01-01 00:00 UTC on the live controller's runtime (its platform's
+    // wall clock: game time headless, the system's clock in a window), logged against the last
+    // interstitial that passed pacing. 0 without a live controller.
     static std::int64_t Time_now();
 
     // ----- Rewarded ads and events -----
@@ -197,6 +200,8 @@ class PubliController : public engine::Component {
     struct WaterfallKind;
     static const WaterfallKind kBanners, kInters, kIncentivados;
     static bool outsideTables(const WaterfallKind& kind, int i, const PubliController& tables);
+    // Before the registry exists: keeps the request for when it is built (once) and says so.
+    static bool waitsForRegistry(EarlyRequest kind, int i);
     static void waterfallStep(const WaterfallKind& kind, int i, PubliController* tables);
 
     // Whether the caller is on a thread other than the main one; and the handing over to the

@@ -24,14 +24,16 @@ void PubliController::cargarIncentivado() {
     PubliController* live = publiController;
     std::size_t count = live ? live->controladoresRedes.size() : 0;
     if (!live) Log::error("aaa PubliController-300: No hay ningún PubliController activo");
-    if (live && !manejadoresRedes && count > 0) rewardedLoadPending = true;
+    if (live && !manejadoresRedes && count > 0) {
+        if (!rewardedLoadPending)
+            Log::info("PubliController: the rewarded ads load once the adapter registry is built");
+        rewardedLoadPending = true;
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!manejadoresRedes) {
-            logRewardedLoadFailure("no adapter registry yet", i);
-            continue;
-        }
-        InControladorRedParent* adapter =
-            i < manejadoresRedes->size() ? (*manejadoresRedes)[i].get() : nullptr;
+        InControladorRedParent* adapter = manejadoresRedes && i < manejadoresRedes->size()
+                                              ? (*manejadoresRedes)[i].get()
+                                              : nullptr;
         if (!adapter) {
             logRewardedLoadFailure("registry slot " + std::to_string(i) + " is empty", i);
             continue;

@@ -1,5 +1,7 @@
 // The adapter registry: building it from the adapter objects, and looking adapters up by key.
 
+#include <algorithm>
+
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/errors.hpp"
@@ -56,6 +58,30 @@ void PubliController::inicializarControladoresRedes() {
             "before it");
         cargarIncentivado();
     }
+    std::vector<std::pair<EarlyRequest, int>> early = std::move(requestsBeforeRegistry);
+    requestsBeforeRegistry.clear();
+    for (auto [kind, i] : early) {
+        Log::info(std::string("PubliController: the adapter registry is built; running the ") +
+                  (kind == EarlyRequest::Banner ? "banner" : "interstitial") + " request " +
+                  std::to_string(i) + " made before it");
+        if (kind == EarlyRequest::Banner)
+            cargarBanner(i);
+        else
+            cargarInter(i);
+    }
+}
+
+bool PubliController::waitsForRegistry(EarlyRequest kind, int i) {
+    if (manejadoresRedes) return false;
+    std::pair request{kind, i};
+    if (std::find(requestsBeforeRegistry.begin(), requestsBeforeRegistry.end(), request) ==
+        requestsBeforeRegistry.end()) {
+        requestsBeforeRegistry.push_back(request);
+        Log::info(std::string("PubliController: the ") +
+                  (kind == EarlyRequest::Banner ? "banner" : "interstitial") + " request " +
+                  std::to_string(i) + " waits for the adapter registry");
+    }
+    return true;
 }
 
 InControladorRedParent* PubliController::getControladorRed(const std::optional<std::string>& red) {

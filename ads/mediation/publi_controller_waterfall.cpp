@@ -1,6 +1,5 @@
 // The waterfall walks, the scene rules and interstitial pacing.
 
-#include <chrono>
 #include <limits>
 
 #include "ads/mediation/publi_controller.hpp"
@@ -119,6 +118,7 @@ void PubliController::waterfallStep(const WaterfallKind& kind, int i, PubliContr
 void PubliController::cargarBanner(int i) {
     Log::info("aaa PubliController-290: Cargando Banner " + std::to_string(i));
     if (outsideTables(kBanners, i, *this)) return;
+    if (waitsForRegistry(EarlyRequest::Banner, i)) return;
     indicesCascadaBanner[std::size_t(i)] = 0;
     cargarSiguienteBanner(i);
 }
@@ -165,6 +165,7 @@ void PubliController::cargarInter(int i) {
         return;
     }
     if (outsideTables(kInters, i, *live)) return;
+    if (waitsForRegistry(EarlyRequest::Interstitial, i)) return;
     indicesCascadaInter[std::size_t(i)] = 0;
     std::int64_t now = Time_now();
     if (ubicacionesInters[std::size_t(i)].ignorarTiempos) {
@@ -201,11 +202,7 @@ void PubliController::ClickMoreApps(int i) {
 
 std::int64_t PubliController::Time_now() {
     const PubliController* live = publiController;
-    std::int64_t now = live && live->clock
-                           ? live->clock()
-                           : std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
+    std::int64_t now = live ? live->runtime().secondsSinceEpoch() : 0;
     Log::info("aaa Tiempo desde ultimo inter: " + std::to_string(now - tiempo_ultimo_inter));
     return now;
 }

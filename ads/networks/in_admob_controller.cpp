@@ -93,8 +93,7 @@ void InAdmobController::release(std::uint64_t serial) {
 
 engine::AdmobRequest InAdmobController::request() {
     engine::AdmobRequest r;
-    if (privacy::consentAnswer(runtime().settings(), privacy::InAnaliticaController::pais) !=
-        privacy::kAccepted)
+    if (!privacy::personalisedAds(runtime().settings(), privacy::InAnaliticaController::pais))
         r.extra = std::pair<std::string, std::string>("npa", "1");
     return r;
 }

@@ -77,8 +77,7 @@ void InUnityAdsController::onDestroy() {
 
 void InUnityAdsController::sendConsent() {
     bool consent =
-        privacy::consentAnswer(runtime().settings(), privacy::InAnaliticaController::pais) ==
-        privacy::kAccepted;
+        privacy::personalisedAds(runtime().settings(), privacy::InAnaliticaController::pais);
     if (consentSent_ == consent) return;
     runtime().unityAds().setConsent(consent);
     consentSent_ = consent;
@@ -137,6 +136,7 @@ void InUnityAdsController::cargarIncentivado() {
 void InUnityAdsController::mostrarBanner(int indice) {
     Log::info("aaa: InUnityAdsController 40-> Cargando Banner Unity");
     ultimoIndiceBanner = indice;
+    bannerWaiting_ = true;
     engine::UnityAdsSdk& sdk = runtime().unityAds();
     sdk.setBannerPositionBottomCenter();
     sendConsent();
@@ -158,6 +158,9 @@ void InUnityAdsController::mostrarBanner(int indice) {
 
 void InUnityAdsController::bannerCargado() {
     Log::info("aaa: Banner UnityAds-> bannerCargado event received");
+    // A banner that comes after its request was hidden or handed on would sit beside another.
+    if (!bannerWaiting_) return;
+    bannerWaiting_ = false;
     runtime().unityAds().showBanner(kBanner);
 }
 
@@ -166,6 +169,7 @@ void InUnityAdsController::bannerError(const std::string& m) {
 }
 
 void InUnityAdsController::ocultarBanner() {
+    bannerWaiting_ = false;
     runtime().unityAds().hideBanner();
 }
 
@@ -175,6 +179,8 @@ void InUnityAdsController::onReady(const std::string& placementId) {
 
 void InUnityAdsController::onError(const std::string& message) {
     Log::info("aaa: UnityAds OnUnityAdsDidError: " + message);
+    if (!bannerWaiting_) return;
+    bannerWaiting_ = false;
     if (PubliController* live = PubliController::publiController)
         live->cargarSiguienteBanner(ultimoIndiceBanner);
 }

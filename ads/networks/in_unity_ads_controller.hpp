@@ -88,6 +88,10 @@ class InUnityAdsController : public InControladorRedParent, public privacy::Cons
     std::shared_ptr<engine::MainThreadGate> gate_;
     std::shared_ptr<UnityPubliListener> listener_;
     std::optional<bool> consentSent_;
+    // A banner request of ours waits for its banner: asked for, neither shown nor hidden nor
+    // handed on yet. Only then may an error hand the banner waterfall on; otherwise another
+    // network's banner (or ours) is already up, and a second would join it.
+    bool bannerWaiting_ = false;
 };
 
 }  // namespace ads

@@ -14,6 +14,7 @@ class Device;
 class DeviceBridge;
 class UnityAdsSdk;
 class UrlOpener;
+class WallClock;
 class WebViewHost;
 
 struct Platform {
@@ -26,6 +27,7 @@ struct Platform {
     UnityAdsSdk* unityAds = nullptr;
     AnalyticsSdk* analytics = nullptr;
     WebViewHost* webViews = nullptr;  // embedded web pages
+    WallClock* wallClock = nullptr;   // the time of day
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/wall_clock.hpp"
 #include "engine/input/input.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/overlay/event_system.hpp"
@@ -32,6 +33,7 @@ const Platform& checked(const Platform& platform) {
                           : !platform.unityAds     ? "Unity Ads SDK"
                           : !platform.analytics    ? "analytics SDK"
                           : !platform.webViews     ? "web view host"
+                          : !platform.wallClock    ? "wall clock"
                                                    : nullptr;
     if (missing)
         throw std::invalid_argument(std::string("runtime: the platform has no ") + missing);
@@ -68,6 +70,10 @@ Runtime::~Runtime() {
     // Components leave while every service they may call on the way out is still there.
     world_->destroyEverything();
     http_.reset();
+}
+
+std::int64_t Runtime::secondsSinceEpoch() const {
+    return platform_.wallClock->secondsSinceEpoch(time_);
 }
 
 HttpClient& Runtime::http() {

@@ -10,6 +10,7 @@
 // callbacks); starts, updates and tweens; routines; layout and draw; end-of-frame routines;
 // destruction; scene load.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -95,6 +96,9 @@ class Runtime {
     UnityAdsSdk& unityAds() { return *platform_.unityAds; }
     AnalyticsSdk& analytics() { return *platform_.analytics; }
     WebViewHost& webViews() { return *platform_.webViews; }
+    // The time of day, whole seconds since 1970-01-01 00:00 UTC, as the platform's wall clock
+    // reads it for this run (wall_clock.hpp).
+    std::int64_t secondsSinceEpoch() const;
 
     // Scenes, registered by name and loaded by name.
     void registerScene(std::string name, SceneBuilder build);

@@ -156,8 +156,9 @@ std::string replaceDataFile(const fs::path& target, std::string_view data) {
     return error;
 }
 
-fs::path writeNewDataFile(const fs::path& prefix, std::string_view data, std::string& error) {
-    for (int n = 1; n <= 1000; ++n) {
+fs::path writeNewDataFile(const fs::path& prefix, std::string_view data, std::string& error,
+                          unsigned firstNumber) {
+    for (unsigned n = firstNumber; n < firstNumber + 1000; ++n) {
         fs::path path = prefix;
         path += std::to_string(n);
         const int fd = createExclusively(path);

@@ -36,11 +36,11 @@ DataFileRead readDataFile(const std::filesystem::path& file, std::size_t maxByte
 // temporary file is gone either way. Call it holding the folder's DataFolderLock.
 std::string replaceDataFile(const std::filesystem::path& target, std::string_view data);
 
-// Writes `data` into a new file named `prefix` followed by a number that makes it unique,
-// created exclusively: an earlier file of that prefix is never overwritten. The new file's path,
-// or empty with `error` set.
+// Writes `data` into a new file named `prefix` followed by a number that makes it unique (the
+// first free one from `firstNumber` on), created exclusively: an earlier file of that prefix is
+// never overwritten. The new file's path, or empty with `error` set.
 std::filesystem::path writeNewDataFile(const std::filesystem::path& prefix, std::string_view data,
-                                       std::string& error);
+                                       std::string& error, unsigned firstNumber = 1);
 
 // Removes what replaceDataFile leaves behind when a run dies mid-save: files beside `target`
 // named as its temporaries. Call it holding the folder's DataFolderLock, so no other game's save

@@ -1,7 +1,12 @@
 #include "engine/store/settings_store.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/store/data_file.hpp"
@@ -10,6 +15,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kDamagedMark = ".damaged-";
 
 fs::path settingsFolder(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -35,6 +42,37 @@ std::string shownKey(std::string_view key) {
     return out + (key.size() > 40 ? "...\"" : "\"");
 }
 
+// A damaged copy's name after its mark: the stamp, "-", and the number that made it unique.
+struct CopyName {
+    std::string stamp;
+    unsigned number = 0;
+    fs::path path;
+};
+
+// The damaged copies beside `file`, oldest first.
+std::vector<CopyName> damagedCopies(const fs::path& file) {
+    const std::string prefix = file.filename().string() + std::string(kDamagedMark);
+    std::vector<CopyName> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(settingsFolder(file), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || !it->is_regular_file(ec)) continue;
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.rfind('-');
+        if (dash == std::string::npos) continue;
+        CopyName copy{rest.substr(0, dash), 0, it->path()};
+        const char* digits = rest.data() + dash + 1;
+        auto [end_, error] = std::from_chars(digits, rest.data() + rest.size(), copy.number);
+        if (error != std::errc() || end_ != rest.data() + rest.size()) continue;
+        copies.push_back(std::move(copy));
+    }
+    std::sort(copies.begin(), copies.end(), [](const CopyName& a, const CopyName& b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
+    });
+    return copies;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
@@ -43,7 +81,17 @@ SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
 
 SettingsStore::~SettingsStore() = default;
 
+SettingsStore::FileVersion SettingsStore::versionOnDisk() const {
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) return {};
+    return {.present = true,
+            .inode = std::uint64_t(st.st_ino),
+            .size = std::uint64_t(st.st_size),
+            .modified = st.st_mtim};
+}
+
 std::int32_t SettingsStore::getInt(std::string_view key, std::int32_t defaultValue) const {
+    takeInOtherSaves();
     auto it = values_.find(key);
     return it == values_.end() ? defaultValue : it->second;
 }
@@ -55,10 +103,26 @@ void SettingsStore::setInt(std::string_view key, std::int32_t value) {
                    " bytes");
         return;
     }
+    takeInOtherSaves();
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_.insert_or_assign(std::string(key), value);
+    changed_.emplace(key);
     dirty_ = true;
+}
+
+void SettingsStore::takeInOtherSaves() const {
+    if (file_.empty() || !memoryOnly_.empty()) return;
+    const FileVersion now = versionOnDisk();
+    if (now == known_) return;
+    known_ = now;
+    DataFileRead read = readDataFile(file_, kMaxSettingsFileBytes);
+    if (read.outcome != DataFileRead::Outcome::Read) return;
+    SettingsText parsed = readSettingsText(read.text);
+    // Only a whole file another game wrote is taken in; the next save puts this run's view back.
+    if (parsed.laterVersion || !parsed.skipped.empty()) return;
+    for (auto& [key, value] : parsed.values)
+        if (!changed_.contains(key)) values_.insert_or_assign(key, value);
 }
 
 void SettingsStore::keepInMemory(std::string why) {
@@ -76,6 +140,7 @@ void SettingsStore::load() {
         if (lock.held()) removeStaleTemporaries(file_);
     }
 
+    known_ = versionOnDisk();
     DataFileRead read = readDataFile(file_, kMaxSettingsFileBytes);
     switch (read.outcome) {
         case DataFileRead::Outcome::Missing:
@@ -90,40 +155,85 @@ void SettingsStore::load() {
     SettingsText parsed = readSettingsText(read.text);
     if (parsed.laterVersion)
         return keepInMemory(name + " is of a later format than this game reads");
+    if (settingsTextTooLarge(read.text, parsed))
+        return keepInMemory(name + " is larger than " + std::to_string(kMaxSettingsLineBytes) +
+                            " bytes");
     values_ = std::move(parsed.values);
     if (parsed.skipped.empty()) return;
 
     for (const std::string& why : parsed.skipped) Log::warning(name + ": " + why);
-    // The file as it was stays beside the repaired one the next flush writes, for whoever wants
-    // to recover the skipped lines by hand.
-    fs::path prefix = file_;
-    prefix += ".damaged-" + utcStamp() + "-";
     std::string error;
-    const fs::path copy = writeNewDataFile(prefix, read.text, error);
+    const fs::path copy = keepDamagedCopy(read.text, error);
     if (copy.empty())
         return keepInMemory(name + " is damaged and no copy of it can be kept (" + error + ")");
+    // Every good key goes into the repaired file.
+    for (const auto& entry : values_) changed_.insert(entry.first);
     dirty_ = true;
     Log::error(name + " is damaged (" + parsed.skipped.front() + "); a copy is kept as " +
                copy.filename().string() + "; every good key is read");
 }
 
+fs::path SettingsStore::keepDamagedCopy(std::string_view text, std::string& error) {
+    // The file as it was stays beside the repaired one the next flush writes, for whoever wants
+    // to recover the skipped lines by hand; a file damaged at every start does not fill the disk.
+    const std::string stamp = utcStamp();
+    fs::path prefix = file_;
+    prefix += std::string(kDamagedMark) + stamp + "-";
+    // Numbered after the copies of the same second, so the newest sorts last.
+    unsigned number = 1;
+    for (const CopyName& c : damagedCopies(file_))
+        if (c.stamp == stamp) number = std::max(number, c.number + 1);
+    const fs::path copy = writeNewDataFile(prefix, text, error, number);
+    if (copy.empty()) return copy;
+    std::vector<CopyName> copies = damagedCopies(file_);
+    for (std::size_t i = 0; i + kDamagedCopiesKept < copies.size(); ++i) {
+        std::error_code ec;
+        fs::remove(copies[i].path, ec);
+    }
+    return copy;
+}
+
 bool SettingsStore::flush() {
     if (!dirty_ || file_.empty()) return true;
     if (!memoryOnly_.empty()) return false;
-    const std::string text = writeSettingsText(values_);
     auto failed = [&](const std::string& why) {
         Log::error("settings could not be saved to " + file_.string() + ": " + why);
         return false;
     };
-    if (text.size() > kMaxSettingsFileBytes)
-        return failed("they would fill more than " + std::to_string(kMaxSettingsFileBytes) +
-                      " bytes");
     const fs::path folder = settingsFolder(file_);
     std::error_code ec;
     fs::create_directories(folder, ec);
     DataFolderLock lock(folder);
     if (!lock.held()) return failed(lock.error());
+
+    // What is on disk now, which another game may have saved since this run read it: its keys
+    // stay as they are there, but for the ones this run changed.
+    SettingsValues merged;
+    DataFileRead read = readDataFile(file_, kMaxSettingsFileBytes);
+    switch (read.outcome) {
+        case DataFileRead::Outcome::Missing:
+            break;
+        case DataFileRead::Outcome::Read: {
+            SettingsText onDisk = readSettingsText(read.text);
+            if (onDisk.laterVersion)
+                return failed("the file there is of a later format than this game writes");
+            merged = std::move(onDisk.values);
+            break;
+        }
+        default:
+            return failed("the file there " + read.why);
+    }
+    for (const auto& [key, value] : values_)
+        if (changed_.contains(key) || !merged.contains(key)) merged.insert_or_assign(key, value);
+
+    const std::string text = writeSettingsText(merged);
+    if (text.size() > kMaxSettingsFileBytes)
+        return failed("they would fill more than " + std::to_string(kMaxSettingsFileBytes) +
+                      " bytes");
     if (std::string error = replaceDataFile(file_, text); !error.empty()) return failed(error);
+    values_ = std::move(merged);
+    changed_.clear();
+    known_ = versionOnDisk();
     dirty_ = false;
     return true;
 }

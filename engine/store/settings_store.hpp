@@ -4,18 +4,27 @@
 // old one holding the data folder's lock, so a crash, a power cut or a second game saving into
 // the same folder leaves the last flushed state whole. The text form is settings_text.hpp.
 //
+// Two games on one data folder lose nothing of each other's: a flush writes the keys this run
+// changed over the file's contents as they are at that moment (read under the lock), the other
+// keys as the file has them; and a read first takes in what another game saved since (the keys
+// this run has not changed itself). So a level won or a coin earned in one game is never undone
+// by the other's save.
+//
 // What the store finds at its path when it opens:
 // - nothing: it starts empty;
 // - a settings file: every good key is read. When a line had to be skipped (or the file was cut
-//   short), a copy of the file as it was is kept beside it under a new name, each skipped line
-//   is logged, and the next flush writes the repaired file;
+//   short), a copy of the file as it was is kept beside it under a new name (the newest
+//   kDamagedCopiesKept copies stay, older ones go), each skipped line is logged, and the next
+//   flush writes the repaired file;
 // - a folder, FIFO, device or socket, a file too large to be a settings file or one that cannot
 //   be read, a file of a later format, or a damaged file whose copy cannot be made: it is left
 //   alone (never moved, overwritten or replaced), the reason is logged, and this run keeps its
 //   settings in memory only.
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,6 +34,8 @@ namespace engine {
 
 class SettingsStore {
   public:
+    static constexpr std::size_t kDamagedCopiesKept = 3;
+
     // An empty path keeps everything in memory (nothing is ever written).
     explicit SettingsStore(std::filesystem::path file = {});
     ~SettingsStore();
@@ -42,13 +53,33 @@ class SettingsStore {
     const std::string& memoryOnlyReason() const { return memoryOnly_; }
 
   private:
+    // Which file the path held when this run last read or wrote it: every save is a new file.
+    struct FileVersion {
+        bool present = false;
+        std::uint64_t inode = 0, size = 0;
+        std::timespec modified{};
+        friend bool operator==(const FileVersion& a, const FileVersion& b) {
+            return a.present == b.present && a.inode == b.inode && a.size == b.size &&
+                   a.modified.tv_sec == b.modified.tv_sec &&
+                   a.modified.tv_nsec == b.modified.tv_nsec;
+        }
+    };
+    FileVersion versionOnDisk() const;
+
     void load();
     void keepInMemory(std::string why);
+    // A copy of the damaged text beside the file; the oldest copies beyond kDamagedCopiesKept
+    // go. Empty (with `error`) when it cannot be made.
+    std::filesystem::path keepDamagedCopy(std::string_view text, std::string& error);
+    // Takes in what another game saved since this run last read or wrote the file.
+    void takeInOtherSaves() const;
 
     std::filesystem::path file_;
-    SettingsValues values_;
+    mutable SettingsValues values_;
+    std::set<std::string, std::less<>> changed_;  // written by this run since its last save
     bool dirty_ = false;
     std::string memoryOnly_;
+    mutable FileVersion known_;
 };
 
 }  // namespace engine

@@ -196,6 +196,7 @@ class SettingsReader {
     }
 
     SettingsText finish() {
+        out_.version = version_;
         if (skippedCount_ > out_.skipped.size())
             out_.skipped.push_back("and " + std::to_string(skippedCount_ - out_.skipped.size()) +
                                    " more lines");
@@ -231,6 +232,10 @@ std::string writeSettingsText(const SettingsValues& values) {
     out += kSettingsEnd;
     out += '\n';
     return out;
+}
+
+bool settingsTextTooLarge(std::string_view text, const SettingsText& read) {
+    return text.size() > (read.version >= 2 ? kMaxSettingsFileBytes : kMaxSettingsLineBytes);
 }
 
 bool settingsKeyStorable(std::string_view key) {

@@ -27,8 +27,12 @@ namespace engine {
 
 using SettingsValues = std::map<std::string, std::int32_t, std::less<>>;
 
-// The reader leaves a larger file alone; the writer never writes one.
-inline constexpr std::size_t kMaxSettingsFileBytes = 1u << 20;
+// The reader leaves a larger file alone; the writer never writes one. The key lines may fill
+// kMaxSettingsLineBytes, and a file of the current format adds its header and end line to that,
+// so a file of the first format the reader took can always be written again in the current one.
+inline constexpr std::size_t kMaxSettingsLineBytes = 1u << 20;
+inline constexpr std::size_t kSettingsFramingBytes = 22;  // "maze3d-settings 2\n", "end\n"
+inline constexpr std::size_t kMaxSettingsFileBytes = kMaxSettingsLineBytes + kSettingsFramingBytes;
 // A longer key is refused by the store (a few of them would fill the file).
 inline constexpr std::size_t kMaxSettingsKeyBytes = 1024;
 
@@ -40,7 +44,13 @@ struct SettingsText {
     // The header names a later version of the format than this build reads: nothing was read,
     // and the file belongs to a newer game.
     bool laterVersion = false;
+    // The format the text was read as: 1 for a text without a header.
+    int version = 1;
 };
+
+// Whether a settings text is more than the reader takes: a file of the first format has no
+// header and end line to add to kMaxSettingsLineBytes.
+bool settingsTextTooLarge(std::string_view text, const SettingsText& read);
 
 SettingsText readSettingsText(std::string_view text);
 // The text of `values`; readSettingsText gives them back with nothing skipped for every key the

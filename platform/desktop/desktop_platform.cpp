@@ -47,7 +47,8 @@ engine::Platform DesktopPlatform::services(engine::DeviceBridge& bridge, sdk::Si
                               .clipboard = &device_,
                               .urlOpener = &device_,
                               .deviceBridge = &bridge,
-                              .webViews = &webViews_};
+                              .webViews = &webViews_,
+                              .wallClock = &wallClock_};
     sdks.fill(platform);
     return platform;
 }
@@ -375,6 +376,7 @@ int DesktopPlatform::run(engine::Runtime& rt) {
     Uint64 last = SDL_GetPerformanceCounter();
     double seconds = options_.fixedStep > 0 ? options_.fixedStep : 1.0 / 60.0;
     for (int frame = 1;; ++frame) {
+        if (options_.beforeFrame && !options_.beforeFrame(rt)) break;
         bool lastFrame = options_.frames > 0 && frame >= options_.frames;
         gl::Bitmap shot;
         bool wantShot = lastFrame && !options_.screenshot.empty();

@@ -23,12 +23,14 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/platform.hpp"
+#include "engine/core/wall_clock.hpp"
 #include "platform/desktop/desktop_device.hpp"
 #include "platform/desktop/gamepads.hpp"
 #include "platform/desktop/pointer_mapper.hpp"
@@ -72,6 +74,9 @@ struct DesktopOptions {
     bool multisampleInSoftware = false;  // multisampling on a software rasteriser too
     // Set (by a signal handler) to end the loop as closing the window does.
     const volatile std::sig_atomic_t* stopRequested = nullptr;
+    // Called before every frame of run() (a player stand-in: the autopilot); false ends the loop
+    // as closing the window does.
+    std::function<bool(engine::Runtime&)> beforeFrame;
 };
 
 class DesktopPlatform {
@@ -148,6 +153,7 @@ class DesktopPlatform {
     engine::Runtime* attached_ = nullptr;
     sdk::SimulatedSdks* sdks_ = nullptr;
     GtkWebViews webViews_{device_};
+    engine::SystemWallClock wallClock_;
     bool pagePressed_ = false;  // the mouse or finger went down on a web page
     int sceneLoadedId_ = 0;
     std::set<int> heldKeys_;  // scancodes of the tilt keys held down

@@ -6,7 +6,8 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
     : sdks_({.clock = sdk::SdkClock::Mode::Virtual,
              .simulatedUser = true,
              .settings = options.sdk,
-             .analytics = options.analytics}) {
+             .analytics = options.analytics}),
+      wallClock_(options.startSecondsSinceEpoch) {
     device_.setLocale(options.locale);
     device_.setScreenSize(options.screenWidth, options.screenHeight);
 }
@@ -17,7 +18,8 @@ engine::Platform HeadlessPlatform::services() {
                               .clipboard = &device_,
                               .urlOpener = &device_,
                               .deviceBridge = &bridge_,
-                              .webViews = &webViews_};
+                              .webViews = &webViews_,
+                              .wallClock = &wallClock_};
     sdks_.fill(platform);
     return platform;
 }

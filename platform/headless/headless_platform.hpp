@@ -8,11 +8,13 @@
 // The platform must outlive the runtime (declare it first). The device bridge answers from the
 // device's locale, as the desktop build's does; web views fetch their pages for real; the ad and
 // analytics SDKs are the simulated ones on the virtual clock the fixed clock moves on, with a
-// simulated user who closes full-screen ads.
+// simulated user who closes full-screen ads; the wall clock reads game time from a fixed start.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/platform.hpp"
+#include "engine/core/wall_clock.hpp"
 #include "platform/headless/fixed_clock.hpp"
 #include "platform/headless/headless_web_views.hpp"
 #include "platform/headless/memory_device.hpp"
@@ -28,6 +30,8 @@ struct HeadlessOptions {
     int screenHeight = 960;
     sdk::SdkSettings sdk = {};
     sdk::AnalyticsConfig analytics = {};
+    // What the wall clock reads when the run starts; it then moves on with the run's game time.
+    std::int64_t startSecondsSinceEpoch = engine::GameWallClock::kDefaultStart;
 };
 
 class HeadlessPlatform {
@@ -50,6 +54,7 @@ class HeadlessPlatform {
     sdk::SimulatedSdks sdks_;
     FixedClock clock_{sdks_.clock()};
     HeadlessWebViews webViews_;
+    engine::GameWallClock wallClock_;
 };
 
 }  // namespace headless

@@ -18,19 +18,22 @@ double SdkClock::nowLocked() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-bool SdkClock::settledLocked() const {
-    return std::none_of(schedulers_.begin(), schedulers_.end(),
-                        [this](const SdkScheduler* s) { return s->busyLocked(virtualNow_); });
-}
-
 void SdkClock::advance(double seconds) {
     if (mode_ != Mode::Virtual) return;
     std::unique_lock lock(mutex_);
     virtualNow_ += seconds;
-    // Most frames nothing falls due: then no SDK thread is woken.
-    if (settledLocked()) return;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return settledLocked(); });
+    // One task at a time, the earliest first, each on its own scheduler's thread.
+    for (;;) {
+        SdkScheduler* next = nullptr;
+        for (SdkScheduler* s : schedulers_)
+            if (s->dueLocked(virtualNow_) &&
+                (!next || s->tasks_.begin()->first < next->tasks_.begin()->first))
+                next = s;
+        if (!next) return;  // most frames nothing falls due: then no SDK thread is woken
+        next->granted_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [next] { return !next->granted_ && !next->running_; });
+    }
 }
 
 SdkScheduler::SdkScheduler(SdkClock& clock, std::string name) : clock_(clock) {
@@ -55,20 +58,21 @@ SdkScheduler::~SdkScheduler() {
 void SdkScheduler::after(double seconds, Task task) {
     std::lock_guard lock(clock_.mutex_);
     double due = clock_.nowLocked() + std::max(0.0, seconds);
-    tasks_.emplace(std::pair{due, nextOrder_++}, std::move(task));
+    tasks_.emplace(Key{due, clock_.nextOrder_++}, std::move(task));
     clock_.changed_.notify_all();
 }
 
-bool SdkScheduler::busyLocked(double now) const {
-    return running_ || (!tasks_.empty() && tasks_.begin()->first.first <= now);
+bool SdkScheduler::dueLocked(double now) const {
+    return !tasks_.empty() && tasks_.begin()->first.first <= now;
 }
 
 void SdkScheduler::run() {
+    const bool virtualClock = clock_.mode_ == SdkClock::Mode::Virtual;
     std::unique_lock lock(clock_.mutex_);
     for (;;) {
         if (stopping_) return;
         double now = clock_.nowLocked();
-        if (!tasks_.empty() && tasks_.begin()->first.first <= now) {
+        if (dueLocked(now) && (!virtualClock || granted_)) {
             Task task = std::move(tasks_.begin()->second);
             tasks_.erase(tasks_.begin());
             running_ = true;
@@ -77,10 +81,11 @@ void SdkScheduler::run() {
             task = nullptr;  // whatever it holds goes before the clock hears it is done
             lock.lock();
             running_ = false;
+            granted_ = false;
             clock_.changed_.notify_all();
             continue;
         }
-        if (clock_.mode_ == SdkClock::Mode::Real && !tasks_.empty()) {
+        if (!virtualClock && !tasks_.empty()) {
             auto wait = std::chrono::duration<double>(tasks_.begin()->first.first - now);
             clock_.changed_.wait_for(lock, wait);
         } else {

@@ -5,9 +5,11 @@
 // that thread, never on the caller's and never inside the call that caused it.
 //
 // The schedulers of a run share one SdkClock. In a window it is the real clock. Headless it is a
-// virtual one that the fixed frame clock moves on with each frame: advance() returns only once
-// every scheduler has run what fell due, so a headless run meets the same SDK events in the same
-// frames every time, however busy the machine is.
+// virtual one that the fixed frame clock moves on with each frame: advance() hands the work that
+// fell due to the schedulers' threads one task at a time, in the order it fell due (ties in the
+// order it was given, across every SDK), and returns once all of it has run. So a headless run
+// meets the same SDK events in the same frames, in the same order, every time, however busy the
+// machine is.
 
 #include <chrono>
 #include <condition_variable>
@@ -42,7 +44,6 @@ class SdkClock {
   private:
     friend class SdkScheduler;
     double nowLocked() const;
-    bool settledLocked() const;
 
     const Mode mode_;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -50,6 +51,7 @@ class SdkClock {
     std::condition_variable changed_;
     double virtualNow_ = 0;                  // guarded by mutex_
     std::vector<SdkScheduler*> schedulers_;  // guarded by mutex_
+    std::uint64_t nextOrder_ = 0;            // guarded by mutex_: the order work was given in
 };
 
 class SdkScheduler {
@@ -71,13 +73,14 @@ class SdkScheduler {
 
   private:
     friend class SdkClock;
+    using Key = std::pair<double, std::uint64_t>;  // (due, order)
     void run();
-    // A task is due by the clock's time or one is running (clock mutex held).
-    bool busyLocked(double now) const;
+    // The first task is due by the clock's time (clock mutex held).
+    bool dueLocked(double now) const;
 
     SdkClock& clock_;
-    std::multimap<std::pair<double, std::uint64_t>, Task> tasks_;  // by (due, order); clock mutex
-    std::uint64_t nextOrder_ = 0;
+    std::multimap<Key, Task> tasks_;  // clock mutex
+    bool granted_ = false;            // virtual clock: the clock lets the first task run
     bool running_ = false;
     bool stopping_ = false;
     std::thread thread_;

@@ -68,6 +68,8 @@ TEST_F(EventsTest, TheReportCountsImpressionsAndClicksPerCampaign) {
     send("evento=click" + tb);
     // A default page's campaign is not in the catalogue but is counted all the same.
     send("evento=impresion&id_campanya=CampanyaPorDefecto&id_recurso=interPorDefecto");
+    // The game's built-in default banner names its campaign "defecto": the same default pages.
+    send("evento=click&id_campanya=defecto&id_recurso=bannerDefecto");
     // A campaign nobody offered is not counted; one that looks like SQL is only compared.
     send("evento=impresion&id_campanya=x');%20DROP%20TABLE%20eventos;--&id_recurso=r", 404);
 
@@ -92,6 +94,8 @@ TEST_F(EventsTest, TheReportCountsImpressionsAndClicksPerCampaign) {
     EXPECT_EQ(find("crest-torre-bloques")->nombre, "Torre de Bloques");
     ASSERT_TRUE(find("CampanyaPorDefecto"));
     EXPECT_EQ(find("CampanyaPorDefecto")->impresiones, 1);
+    EXPECT_EQ(find("CampanyaPorDefecto")->clicks, 1);
+    EXPECT_FALSE(find("defecto"));
     EXPECT_EQ(find("CampanyaPorDefecto")->nombre, "");
     EXPECT_FALSE(find("x'); DROP TABLE eventos;--"));
     // Campaigns nobody has seen yet are listed with zeros.
@@ -105,10 +109,10 @@ TEST_F(EventsTest, TheReportCountsImpressionsAndClicksPerCampaign) {
     const std::string line = text.substr(lineAt + 1, text.find('\n', lineAt + 1) - lineAt - 1);
     EXPECT_NE(line.find(" Torre de Bloques "), std::string::npos) << line;
     EXPECT_TRUE(line.ends_with(" 2       1")) << line;
-    // The total line: three impressions and one click.
+    // The total line: three impressions and two clicks.
     const auto totalAt = text.rfind("\ntotal ");
     ASSERT_NE(totalAt, std::string::npos) << text;
-    EXPECT_NE(text.find("3       1\n", totalAt), std::string::npos) << text;
+    EXPECT_NE(text.find("3       2\n", totalAt), std::string::npos) << text;
 }
 
 TEST_F(EventsTest, TheReportCountsPerCampaignResourceAndPlacement) {

@@ -296,6 +296,45 @@ TEST_F(SettingsStoreTest, EachDamagedCopyKeepsItsOwnNameEvenWithinOneSecond) {
     EXPECT_EQ(texts.size(), 3u) << "no copy overwrote another";
 }
 
+// A file damaged at every start (a broken disk, a tool that keeps writing it) keeps only the
+// newest copies beside it.
+TEST_F(SettingsStoreTest, OnlyTheNewestDamagedCopiesAreKept) {
+    for (int i = 0; i < 5; ++i) {
+        write("maze3d-settings 1\nLevelPassed bad" + std::to_string(i) + "\n");
+        SettingsStore s(file);
+    }
+    std::set<std::string> texts;
+    for (const std::string& name : copies()) texts.insert(fileText(dir / name));
+    EXPECT_EQ(texts, (std::set<std::string>{"maze3d-settings 1\nLevelPassed bad2\n",
+                                            "maze3d-settings 1\nLevelPassed bad3\n",
+                                            "maze3d-settings 1\nLevelPassed bad4\n"}));
+}
+
+// A file of the first format (no header, no end line) the reader takes is rewritten in the
+// current one even at the very limit, so it is repaired once and never set aside again; one
+// byte more is too large to read.
+TEST_F(SettingsStoreTest, AnOldFileAtTheLimitIsRepairedOnceAndOneByteMoreIsLeftAlone) {
+    std::string old = "LevelPassed 14\nbroken\n";
+    std::string filler = "k ";
+    filler.append(engine::kMaxSettingsLineBytes - old.size() - filler.size() - 2, '0');
+    old += filler + "7\n";
+    ASSERT_EQ(old.size(), engine::kMaxSettingsLineBytes);
+    write(old);
+    {
+        SettingsStore s(file);
+        EXPECT_EQ(s.getInt("LevelPassed", 0), 14);
+        ASSERT_TRUE(s.flush());
+    }
+    EXPECT_EQ(copies().size(), 1u);
+    EXPECT_EQ(SettingsStore(file).getInt("k", 0), 7);
+    EXPECT_EQ(copies().size(), 1u) << "the repaired file is whole";
+
+    write(old.substr(0, old.size() - 2) + "07\n");
+    SettingsStore tooLarge(file);
+    EXPECT_FALSE(tooLarge.memoryOnlyReason().empty());
+    EXPECT_EQ(engine::writeSettingsText({}).size(), engine::kSettingsFramingBytes);
+}
+
 TEST_F(SettingsStoreTest, ADamagedFileWhoseCopyCannotBeMadeIsLeftAlone) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
     write("maze3d-settings 1\nLevelPassed 14\nclevel x\n");
@@ -404,7 +443,33 @@ TEST_F(SettingsStoreTest, TwoStoresSavingIntoOneFolderNeverLeaveAFileTheReaderRe
     EXPECT_EQ(rejected, std::vector<std::string>{});
     SettingsStore last(file);
     EXPECT_EQ(last.getInt("LevelPassed", 0), kSaves);
+    // Each game's own key is there: a save writes over the other game's, never instead of it.
+    EXPECT_EQ(last.getInt("gameA", 0), kSaves);
+    EXPECT_EQ(last.getInt("gameB", 0), kSaves);
     EXPECT_EQ(files(), (std::vector<std::string>{"settings.txt"})) << "no temporary left";
+}
+
+// Game B pauses after its second win; game A wins up to level 105 and changes the control mode;
+// B wins level 3 and saves. Nothing A saved is undone: B reads what A saved before it decides,
+// and its save writes only what B changed.
+TEST_F(SettingsStoreTest, ASecondGameOnTheFolderNeverUndoesTheFirstsProgress) {
+    SettingsStore a(file), b(file);
+    auto win = [](SettingsStore& s, int level) {
+        if (s.getInt("LevelPassed", 0) < level) s.setInt("LevelPassed", level);
+        s.setInt("clevel", level + 1);
+        ASSERT_TRUE(s.flush());
+    };
+    win(b, 1);
+    win(b, 2);
+    for (int level = 1; level <= 105; ++level) win(a, level);
+    a.setInt("modoJuego", 0);
+    ASSERT_TRUE(a.flush());
+    win(b, 3);
+    SettingsStore disk(file);
+    EXPECT_EQ(disk.getInt("LevelPassed", 0), 105);
+    EXPECT_EQ(disk.getInt("modoJuego", 1), 0);
+    EXPECT_EQ(disk.getInt("clevel", 0), 4) << "B's own change is saved";
+    EXPECT_EQ(b.getInt("LevelPassed", 0), 105);
 }
 
 // ----- The text form -----

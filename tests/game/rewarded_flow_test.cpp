@@ -70,8 +70,9 @@ TEST(RewardedFlow, TheMainMenusEarlyRequestIsMadeAgainAndItsRewardButtonPaysACoi
         [&] { return h.find("btnRecompensa") && h.logged("Incentivado Cargado: Admob"); }, 600));
     std::vector<engine::LogEntry> log = LogCapture::entries();
     std::size_t early = indexOf(log, "aaa PubliController-82: cargarIncentivado() ");
-    std::size_t refused = indexOf(log, "no adapter registry yet con la red num 1", early);
-    std::size_t applied = indexOf(log, "Datos de la app aplicados", refused);
+    std::size_t waits =
+        indexOf(log, "the rewarded ads load once the adapter registry is built", early);
+    std::size_t applied = indexOf(log, "Datos de la app aplicados", waits);
     std::size_t again = indexOf(log, "loading the rewarded ads asked for before it", applied);
     std::size_t asked = indexOf(log, "aaa InAdmobController-218: cargarIncentivado(); ", again);
     EXPECT_LT(asked, log.size());

@@ -14,8 +14,10 @@ HouseRun::HouseRun(HouseSetup setup) {
             MAZE_SOURCE_ASSETS, ads::AdServerSettingOptions{.setting = "embedded"});
     platform_ = std::make_unique<headless::HeadlessPlatform>(
         headless::HeadlessOptions{.locale = setup.locale, .screenHeight = setup.screenHeight});
+    engine::Platform services = platform_->services();
+    services.wallClock = &clock_;
     runtime_ = std::make_unique<engine::Runtime>(
-        platform_->services(), engine::RuntimeOptions{data_.path(), MAZE_SOURCE_ASSETS});
+        services, engine::RuntimeOptions{data_.path(), MAZE_SOURCE_ASSETS});
     runtime_->registerScene("Init", [this](engine::Runtime& rt) {
         engine::World& w = rt.world();
         auto* analytics =
@@ -30,7 +32,6 @@ HouseRun::HouseRun(HouseSetup setup) {
         c->ordenPorDefectoIncentivados = {"Nuestra"};
         c->escenasConBanners = "Menu";
         c->escenasSinInters = "Init,Menu";
-        c->clock = [this] { return now; };
         if (server_) c->adServer = server_->endpoint();
     });
     runtime_->registerScene("Menu", [](engine::Runtime&) {});

@@ -14,6 +14,7 @@
 #include "ads/server_setting/ad_server_connection.hpp"
 #include "engine/core/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "tests/support/manual_wall_clock.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace house_test {
@@ -39,10 +40,11 @@ class HouseRun {
     // Counts of the controller's reports to the house network's key, since the run began.
     int opened = 0, closed = 0, rewards = 0, loaded = 0;
 
-    // The controller's clock, whole seconds.
+    // The run's wall clock, whole seconds.
     std::int64_t now = 1'700'000'000;
 
   private:
+    testing_support::ManualWallClock clock_{now};
     testing_support::TempFolder data_;
     std::unique_ptr<ads::AdServerConnection> server_;
     std::unique_ptr<headless::HeadlessPlatform> platform_;

@@ -170,18 +170,21 @@ TEST_F(Events, AReportFromAnotherThreadIsHandledOnTheMainThread) {
         testing_support::LogCapture::contains("aaa PubliController-88: Dar recompensa: Unity"));
 }
 
+// Before the registry the load waits for it (asked twice, it loads once); then every adapter is
+// asked and each one that cannot is logged.
 TEST_F(Events, LoadingRewardedAdsAsksEveryAdapterAndLogsEachOneThatCannot) {
     takeLog();
     pc().cargarIncentivado();
+    pc().cargarIncentivado();
     EXPECT_EQ(takeLog(),
               (Lines{"aaa PubliController-82: cargarIncentivado() ",
-                     "aaa PubliController-91: Error en Controladores Redes, no se puede cargar el "
-                     "Incentivado. no adapter registry yet con la red num 0",
-                     "aaa PubliController-91: Error en Controladores Redes, no se puede cargar el "
-                     "Incentivado. no adapter registry yet con la red num 1"}));
+                     "PubliController: the rewarded ads load once the adapter registry is built",
+                     "aaa PubliController-82: cargarIncentivado() "}));
     EXPECT_TRUE(run.journal().empty());
 
     pc().inicializarControladoresRedes();
+    EXPECT_EQ(run.journal(), (Lines{"Admob inicializar", "Unity inicializar",
+                                    "Admob cargarIncentivado", "Unity cargarIncentivado"}));
     run.journal().clear();
     run.adapter(0)->failCargar = true;
     takeLog();

@@ -66,6 +66,7 @@ MediationRun::MediationRun(RunSetup setup) {
     testing_support::LogCapture::start();
     engine::Platform platform = platform_.services();
     if (setup.bridge) platform.deviceBridge = setup.bridge;
+    platform.wallClock = &clock_;
     runtime_ = std::make_unique<engine::Runtime>(platform, engine::RuntimeOptions{});
 
     runtime_->registerScene("Init", [this, setup](engine::Runtime& rt) {
@@ -86,7 +87,6 @@ MediationRun::MediationRun(RunSetup setup) {
         controller_ = w.createObject("PubliController")->addComponent<ads::PubliController>();
         controller_->controladoresRedes = objects;
         controller_->adServer.url = setup.adServerUrl;
-        controller_->clock = [this] { return now; };
         if (setup.settings) setup.settings(*controller_);
     });
     for (const char* scene : {"Main", "Scene2", "Juego", "Splash", "Levels", "Game"})

@@ -16,6 +16,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/sdk/device_bridge.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "tests/support/manual_wall_clock.hpp"
 
 namespace mediation_test {
 
@@ -69,7 +70,7 @@ struct RunSetup {
     std::vector<std::string> adapters;
     // Where the configuration step asks (through the run's real HTTP client); none: ads off.
     std::optional<std::string> adServerUrl;
-    // The device bridge of the run; none: the headless platform's. The controller's clock reads
+    // The device bridge of the run; none: the headless platform's. The run's wall clock reads
     // MediationRun::now.
     engine::DeviceBridge* bridge;
 };
@@ -96,11 +97,12 @@ class MediationRun {
     bool stepUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-    // The seconds since 1970 the controller's clock reads.
+    // The seconds since 1970 the run's wall clock reads.
     std::int64_t now = 1'700'000'000;
 
   private:
     headless::HeadlessPlatform platform_;
+    testing_support::ManualWallClock clock_{now};
     std::unique_ptr<engine::Runtime> runtime_;
     ads::PubliController* controller_ = nullptr;
     std::vector<TestAdapter*> adapters_;

@@ -140,7 +140,7 @@ TEST_F(PacingRun, MoreAppsStillUsesUpAStep) {
 }
 
 TEST_F(PacingRun, APassCountsEvenWhenNoNetworkHasAnInterstitial) {
-    PubliController::manejadoresRedes.reset();
+    PubliController::manejadoresRedes.emplace();  // a registry without the waterfall's network
     PubliController::cargarInter(0);
     EXPECT_TRUE(testing_support::LogCapture::contains("No hay controlador para la red Admob"));
     EXPECT_EQ(PubliController::tiempo_ultimo_inter, run.now);

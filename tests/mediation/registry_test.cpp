@@ -80,11 +80,26 @@ TEST(Registry, ALookupBeforeTheRegistryFindsNothing) {
     EXPECT_EQ(PubliController::getControladorRed("Admob"), nullptr);
     Lines log = takeLog();
     EXPECT_EQ(log.back(), std::string(kLookupError) + "no adapter registry yet");
+}
 
-    // And so a request ends with the no-adapter line, asking nobody.
-    run.controller().cargarBanner(0);
-    EXPECT_EQ(logLines().back(), "aaa: No hay controlador para la red Admob");
+// A scene's banner and interstitial asked for before the registry exists (the first main menu's,
+// before the configuration has arrived) wait for it, each once, and run as soon as it is built:
+// nothing is lost and no error is logged.
+TEST(Registry, RequestsBeforeTheRegistryRunOnceItIsBuilt) {
+    MediationRun run({nullptr, {"Admob"}});
+    run.load("Main");
+    run.load("Main");
     EXPECT_EQ(run.journal(), Lines{});
+    EXPECT_EQ(testing_support::LogCapture::count("banner request 0 waits for the adapter registry"),
+              1u);
+    EXPECT_EQ(
+        testing_support::LogCapture::count("interstitial request 0 waits for the adapter registry"),
+        1u);
+    run.controller().inicializarControladoresRedes();
+    EXPECT_EQ(run.journal(),
+              (Lines{"Admob inicializar", "Admob mostrarBanner 0", "Admob mostrarInterstitial 0"}));
+    for (const engine::LogEntry& e : testing_support::LogCapture::entries())
+        EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
 }
 
 }  // namespace

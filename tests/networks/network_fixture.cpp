@@ -10,7 +10,10 @@ NetworkRun::NetworkRun(NetworkSetup setup) {
     testing_support::LogCapture::start();
     platform_ = std::make_unique<headless::HeadlessPlatform>(
         headless::HeadlessOptions{.locale = setup.locale, .sdk = setup.sdk});
-    runtime_ = std::make_unique<engine::Runtime>(platform_->services(), engine::RuntimeOptions{});
+    // The time of day stands still: no interstitial is paced through by the clock moving on.
+    engine::Platform services = platform_->services();
+    services.wallClock = &clock_;
+    runtime_ = std::make_unique<engine::Runtime>(services, engine::RuntimeOptions{});
     runtime_->registerScene("Init", [this, setup](engine::Runtime& rt) {
         engine::World& w = rt.world();
         w.createObject("InAnaliticaController")->addComponent<privacy::InAnaliticaController>();
@@ -22,7 +25,6 @@ NetworkRun::NetworkRun(NetworkSetup setup) {
         c->controladoresRedes = {admob, unity};
         c->escenasConBanners = "Menu";
         c->escenasSinInters = "Init,Play";
-        c->clock = [] { return std::int64_t(1'700'000'000); };
         if (setup.settings) setup.settings(*c);
     });
     runtime_->registerScene("Menu", [](engine::Runtime&) {});

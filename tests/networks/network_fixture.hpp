@@ -15,6 +15,7 @@
 #include "ads/networks/in_unity_ads_controller.hpp"
 #include "engine/core/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "tests/support/manual_wall_clock.hpp"
 
 namespace networks_test {
 
@@ -47,6 +48,8 @@ class NetworkRun {
     bool closeAd();
 
   private:
+    const std::int64_t now_ = 1'700'000'000;
+    testing_support::ManualWallClock clock_{now_};
     std::unique_ptr<headless::HeadlessPlatform> platform_;
     std::unique_ptr<engine::Runtime> runtime_;
     ads::InAdmobController* admob_ = nullptr;

@@ -89,7 +89,10 @@ TEST(UnityRewarded, NotReadyNothingIsShownOrHandedOn) {
     EXPECT_EQ(logged("unity sdk: show"), 0u);
 }
 
-TEST(UnityBanner, AnyErrorTheListenerHearsHandsOnTheLatestBannerPlacement) {
+// An error the listener hears while a banner request of ours waits hands on the latest banner
+// placement, once; an error while none waits (before any banner, or with another network's
+// banner up) hands nothing on, so two banners never share the screen.
+TEST(UnityBanner, AnErrorWhileOurBannerWaitsHandsOnTheLatestBannerPlacementOnce) {
     NetworkRun run({.sdk = {.latencySeconds = 0.5, .admobFill = 0, .unityFill = 0},
                     .settings = [](PubliController& c) {
                         c.ordenPorDefectoBanners = {"Unity-Admob", "Unity", "Unity-Admob"};
@@ -104,6 +107,22 @@ TEST(UnityBanner, AnyErrorTheListenerHearsHandsOnTheLatestBannerPlacement) {
     EXPECT_EQ(logged("aaa: Banner UnityAds-> bannerError event received: No fill"), 2u);
     EXPECT_EQ(logged("aaa: Lanzando Banner Admob"), 1u);  // placement 2 handed on to AdMob
     EXPECT_EQ(PubliController::indicesCascadaBanner[0], 1);
+}
+
+TEST(UnityBanner, AnErrorWithAnotherNetworksBannerUpHandsNothingOn) {
+    NetworkRun run(
+        {.sdk = {.latencySeconds = 0.5, .unityFill = 0},
+         .settings = [](PubliController& c) { c.ordenPorDefectoBanners = {"Admob-Unity"}; }});
+    run.buildRegistry();
+    run.load("Menu");
+    run.seconds(1);
+    ASSERT_EQ(run.platform().sdks().screen().banners().size(), 1u);  // AdMob's
+    testing_support::LogCapture::clear();
+    run.controller().cargarIncentivado();  // Unity's rewarded load fails: an error for the listener
+    run.seconds(1);
+    EXPECT_EQ(logged("aaa: UnityAds OnUnityAdsDidError"), 1u);
+    EXPECT_EQ(logged("aaa: Lanzando Banner"), 0u);
+    EXPECT_EQ(run.platform().sdks().screen().banners().size(), 1u);
 }
 
 TEST(UnityConsent, ToldBeforeItStartsAndAgainWhenTheAnswerChanges) {

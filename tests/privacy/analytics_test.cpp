@@ -63,26 +63,28 @@ TEST(DeviceId, SixteenHexDigitsOfThisAppStableAndNeverTheMachinesOwn) {
     }
 }
 
-TEST(DeviceId, ABridgeStepThatFailsEndsTheCollectionThere) {
+// Without a device id the country is read all the same: it decides whether consent is asked.
+TEST(DeviceId, AnUnreadableIdLeavesItEmptyAndTheCountryIsReadAllTheSame) {
     NetworkRun run;
     InAnaliticaController::inicializada = false;
     InAnaliticaController::pais = "00";
     InAnaliticaController::id_telefono = "";
-    headless::MemoryDevice device;
-    sdk::LocaleDeviceBridge unreadable(device, [](std::string_view) {
+    headless::HeadlessPlatform platform({.locale = "de_DE"});
+    sdk::LocaleDeviceBridge unreadable(platform.device(), [](std::string_view) {
         return engine::Result<std::string>::failure("no machine id: Permission denied");
     });
     // The component reads the runtime's bridge: make one with the failing bridge.
-    headless::HeadlessPlatform platform;
     engine::Platform services = platform.services();
     services.deviceBridge = &unreadable;
     engine::Runtime rt(services, {});
     auto* analitica = rt.world().createObject("a")->addComponent<InAnaliticaController>();
     analitica->AppID = 9;
     analitica->inicializarDatos();
-    EXPECT_EQ(InAnaliticaController::IDApp, 9);  // set before the failing step
+    EXPECT_EQ(InAnaliticaController::IDApp, 9);
     EXPECT_EQ(InAnaliticaController::id_telefono, "");
-    EXPECT_EQ(InAnaliticaController::pais, "00");
+    EXPECT_EQ(InAnaliticaController::pais, "DE");
+    EXPECT_TRUE(privacy::consentRequired(InAnaliticaController::pais));
+    // A later component tries again for the id.
     EXPECT_FALSE(InAnaliticaController::inicializada);
     EXPECT_EQ(logged("no machine id: Permission denied"), 1u);
 }

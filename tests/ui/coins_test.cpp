@@ -82,6 +82,20 @@ TEST_F(CoinsTest, OneRewardIsOneStoredCoinWhateverTheNetworkAndTheButtonFollowsT
     EXPECT_TRUE(LogCapture::contains("bbb: Inter cerrado: Admob"));
 }
 
+// Another game on the same data folder earned coins while this counter was on screen: the next
+// reward adds to what was saved, and no coin of either game is lost.
+TEST_F(CoinsTest, ARewardAddsToCoinsAnotherGameSavedMeanwhile) {
+    ui::CoinsController* c = counter();
+    {
+        engine::SettingsStore other(data.path() / "settings.txt");
+        other.setInt("Coins", 5);
+        ASSERT_TRUE(other.flush());
+    }
+    publi->RecompensaIncentivado("Admob");
+    EXPECT_EQ(engine::SettingsStore(data.path() / "settings.txt").getInt("Coins", 0), 6);
+    EXPECT_EQ(shown(c), "Coins: 6");
+}
+
 TEST_F(CoinsTest, TheBalanceStopsAtTheLargest32BitValue) {
     run.rt().settings().setInt("Coins", std::numeric_limits<std::int32_t>::max());
     ui::CoinsController* c = counter();
