@@ -17,6 +17,7 @@
 #include "adserver/query_values.hpp"
 #include "adserver/static_files.hpp"
 #include "adserver/terminal_text.hpp"
+#include "adserver/web_build.hpp"
 #include "engine/core/log.hpp"
 
 namespace adserver {
@@ -161,11 +162,12 @@ std::string SiteAddress::origin() const {
 }
 
 Routes::Routes(Database& db, EventWriter& events, Dashboard& dashboard, fs::path staticRoot,
-               SiteAddress site, CacheSettings cache)
+               fs::path webRoot, SiteAddress site, CacheSettings cache)
     : db_(db),
       events_(events),
       dashboard_(dashboard),
       staticRoot_(std::move(staticRoot)),
+      webRoot_(std::move(webRoot)),
       site_(std::move(site)),
       answers_(cache.ttl, cache.entries),
       campaignIds_(cache.ttl, 1) {}
@@ -216,6 +218,8 @@ httplib::Server::HandlerResponse Routes::route(const httplib::Request& req,
     // The handlers return their own failures; what still throws comes from the JSON and standard
     // libraries, and must not reach httplib.
     try {
+        if (gameRequestPath(req.path))
+            res.set_header(std::string(kCorsHeader.first), std::string(kCorsHeader.second));
         if (req.path == "/get_app_cliente") {
             appConfigurationRequest(req, res);
         } else if (req.path == "/get_campanas_cliente") {
@@ -226,8 +230,17 @@ httplib::Server::HandlerResponse Routes::route(const httplib::Request& req,
             activationRequest(req, res);
         } else if (Dashboard::owns(req.path)) {
             dashboard_.get(req, res);
+        } else if (std::optional<std::string> file = webBuildFilePath(req.path)) {
+            if (!webRoot_.empty() && *file == "/" + std::string(kAdServerMarker))
+                res.set_content(std::string(kAdServerMarkerBody), kJsonType);
+            else
+                staticRequest(webRoot_, *file, res);
+        } else if (webBuildRedirect(req.path)) {
+            res.status = 301;
+            res.set_header("Location", std::string(kWebBuildPath));
+            res.set_content("moved\n", "text/plain; charset=utf-8");
         } else {
-            staticRequest(req, res);
+            staticRequest(staticRoot_, req.path, res);
         }
     } catch (const std::exception& e) {
         answerInternalError(req, res, e.what());
@@ -416,9 +429,9 @@ void Routes::eventRequest(const httplib::Request& req, httplib::Response& res) {
     res.set_content(R"({"ok":true})", kJsonType);
 }
 
-void Routes::staticRequest(const httplib::Request& req, httplib::Response& res) {
+void Routes::staticRequest(const fs::path& root, const std::string& path, httplib::Response& res) {
     std::optional<fs::path> file;
-    if (!staticRoot_.empty()) file = resolveStaticFile(staticRoot_, req.path);
+    if (!root.empty()) file = resolveStaticFile(root, path);
     std::error_code ec;
     if (file && fs::file_size(*file, ec) > kMaxStaticFile) file.reset();
     std::string bytes;

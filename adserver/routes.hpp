@@ -45,10 +45,11 @@ struct CacheSettings {
 
 class Routes {
   public:
-    // `db`, `events` and `dashboard` must outlive these routes; `staticRoot` is canonical, or
-    // empty for no static pages.
+    // `db`, `events` and `dashboard` must outlive these routes; `staticRoot` and `webRoot` (the
+    // game's web build, web_build.hpp) are canonical, or empty for none.
     Routes(Database& db, EventWriter& events, Dashboard& dashboard,
-           std::filesystem::path staticRoot, SiteAddress site, CacheSettings cache);
+           std::filesystem::path staticRoot, std::filesystem::path webRoot, SiteAddress site,
+           CacheSettings cache);
     Routes(const Routes&) = delete;
     Routes& operator=(const Routes&) = delete;
 
@@ -65,7 +66,9 @@ class Routes {
     void campaignsRequest(const httplib::Request& req, httplib::Response& res);
     void eventRequest(const httplib::Request& req, httplib::Response& res);
     void activationRequest(const httplib::Request& req, httplib::Response& res);
-    void staticRequest(const httplib::Request& req, httplib::Response& res);
+    // The file at `path` of the folder `root`, else 404.
+    void staticRequest(const std::filesystem::path& root, const std::string& path,
+                       httplib::Response& res);
 
     // A configuration or campaign list as it is sent, or that there is no such app.
     struct Answer {
@@ -82,6 +85,7 @@ class Routes {
     EventWriter& events_;
     Dashboard& dashboard_;
     std::filesystem::path staticRoot_;
+    std::filesystem::path webRoot_;
     SiteAddress site_;
     TimedCache<Answer> answers_;
     TimedCache<CampaignIds> campaignIds_;

@@ -59,13 +59,14 @@ Result<std::unique_ptr<Database>> openDatabase(const Server::Options& o) {
     return opened;
 }
 
-// The static folder as a canonical path; empty when the options name none.
-Result<fs::path> staticFolder(const Server::Options& o) {
-    if (o.staticDir.empty()) return Result<fs::path>::success({});
+// A folder of the options (the static pages, the web build) as a canonical path; empty when
+// the options name none.
+Result<fs::path> servedFolder(const std::string& folder, const char* what) {
+    if (folder.empty()) return Result<fs::path>::success({});
     std::error_code ec;
-    fs::path root = fs::canonical(o.staticDir, ec);
+    fs::path root = fs::canonical(folder, ec);
     if (ec || !fs::is_directory(root, ec)) {
-        return Result<fs::path>::failure("static folder " + o.staticDir + " is not a folder");
+        return Result<fs::path>::failure(std::string(what) + " " + folder + " is not a folder");
     }
     return Result<fs::path>::success(std::move(root));
 }
@@ -206,8 +207,10 @@ struct Server::Impl {
         if (!settings.ok()) return fail(settings.error());
         dashboard = std::make_unique<Dashboard>(*db, std::move(settings.value()));
 
-        auto staticRoot = staticFolder(options);
+        auto staticRoot = servedFolder(options.staticDir, "static folder");
         if (!staticRoot.ok()) return fail(staticRoot.error());
+        auto webRoot = servedFolder(options.webDir, "web build folder");
+        if (!webRoot.ok()) return fail(webRoot.error());
 
         auto server = httpServer(options);
         if (!server.ok()) return fail(server.error());
@@ -224,7 +227,7 @@ struct Server::Impl {
         CacheSettings cache;
         cache.ttl = std::chrono::milliseconds(std::max(options.cacheMilliseconds, 0));
         routes = std::make_unique<Routes>(*db, *events, *dashboard, std::move(staticRoot.value()),
-                                          address(), cache);
+                                          std::move(webRoot.value()), address(), cache);
         if (eventDriven) {
             routes->install(*http, EventDrivenServer::answered);
             if (!eventDriven->startWatching()) return fail("cannot watch idle connections");

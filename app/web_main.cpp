@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_closer.hpp"
 #include "app/autoplay.hpp"
 #include "app/options.hpp"
 #include "engine/core/log.hpp"
@@ -105,6 +106,7 @@ struct PageRun {
     std::unique_ptr<sdk::LocaleDeviceBridge> bridge;
     std::unique_ptr<sdk::SimulatedSdks> sdks;
     std::unique_ptr<engine::Runtime> rt;
+    std::optional<app::AdCloser> closer;
     std::optional<app::AutoplayDriver> autoplay;
     bool fixedStep = false;
     double lastTime = 0;
@@ -119,7 +121,8 @@ EM_BOOL onAnimationFrame(double time, void* user) {
         if (run.rt->httpStarted() && !run.rt->http().waitUntilIdle({})) return EM_TRUE;
         seconds = kFixedFrame;
         run.sdks->clock().advance(seconds);
-        if (run.autoplay && !run.autoplay->done()) run.autoplay->beforeFrame(*run.rt);
+        bool covered = run.closer->beforeFrame(*run.rt);
+        if (run.autoplay && !run.autoplay->done()) run.autoplay->beforeFrame(*run.rt, covered);
     } else {
         seconds = std::min(std::max(seconds, 0.0), kMaxFrameSeconds);
         run.sdks->clock().advance(0);
@@ -199,7 +202,11 @@ int main() {
         run.rt->loadScene(game::scenes::Game);
     }
     if (o.analyticsCover > 0) run.sdks->analytics().coverGame(o.analyticsCover);
-    if (o.autoplay()) run.autoplay.emplace(o.autoplayFrom, o.autoplayTo);
+    if (o.autoplay()) {
+        // As headless: the house pages' simulated user closes them as the SDKs' closes theirs.
+        run.closer.emplace(*run.sdks, o.sdk.userCloseSeconds);
+        run.autoplay.emplace(o.autoplayFrom, o.autoplayTo);
+    }
     pageStarted(1);
     emscripten_request_animation_frame_loop(onAnimationFrame, &run);
     return 0;

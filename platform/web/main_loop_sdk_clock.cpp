@@ -3,7 +3,7 @@
 // advance() once a frame, before the game's frame, on either kind of clock (a real clock's time
 // has moved on by itself, so it is given 0). The SDKs' events still never arrive inside the call
 // that caused them: work given to after() waits at least for the next advance(). Work due at
-// the same time runs in the order it was given, a scheduler's own first.
+// the same time runs in the order it was given, across every SDK.
 
 #include <algorithm>
 
@@ -22,22 +22,15 @@ double SdkClock::nowLocked() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-bool SdkClock::settledLocked() const {
-    const double now = nowLocked();
-    return std::none_of(schedulers_.begin(), schedulers_.end(),
-                        [now](const SdkScheduler* s) { return s->busyLocked(now); });
-}
-
 void SdkClock::advance(double seconds) {
     if (mode_ == Mode::Virtual) virtualNow_ += seconds;
     for (;;) {
         const double now = nowLocked();
         SdkScheduler* next = nullptr;
-        for (SdkScheduler* s : schedulers_) {
-            if (s->running_ || s->tasks_.empty() || s->tasks_.begin()->first.first > now) continue;
-            if (!next || s->tasks_.begin()->first.first < next->tasks_.begin()->first.first)
+        for (SdkScheduler* s : schedulers_)
+            if (!s->running_ && s->dueLocked(now) &&
+                (!next || s->tasks_.begin()->first < next->tasks_.begin()->first))
                 next = s;
-        }
         if (!next) return;
         SdkScheduler::Task task = std::move(next->tasks_.begin()->second);
         next->tasks_.erase(next->tasks_.begin());
@@ -61,11 +54,11 @@ SdkScheduler::~SdkScheduler() {
 
 void SdkScheduler::after(double seconds, Task task) {
     double due = clock_.nowLocked() + std::max(0.0, seconds);
-    tasks_.emplace(std::pair{due, nextOrder_++}, std::move(task));
+    tasks_.emplace(Key{due, clock_.nextOrder_++}, std::move(task));
 }
 
-bool SdkScheduler::busyLocked(double now) const {
-    return running_ || (!tasks_.empty() && tasks_.begin()->first.first <= now);
+bool SdkScheduler::dueLocked(double now) const {
+    return !tasks_.empty() && tasks_.begin()->first.first <= now;
 }
 
 }  // namespace sdk

@@ -3,7 +3,7 @@
 set(webFolder ${CMAKE_BINARY_DIR}/web)
 set(page ${CMAKE_SOURCE_DIR}/platform/web/page)
 
-add_executable(maze3d web_main.cpp autoplay.cpp options.cpp)
+add_executable(maze3d web_main.cpp ad_closer.cpp autoplay.cpp options.cpp tap.cpp)
 target_link_libraries(maze3d PRIVATE maze_game maze_web)
 set_target_properties(maze3d PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${webFolder})
 target_link_options(maze3d PRIVATE
