@@ -28,6 +28,7 @@
 #include "app/ad_closer.hpp"
 #include "app/autoplay.hpp"
 #include "app/options.hpp"
+#include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/net/http_client.hpp"
@@ -112,13 +113,24 @@ struct PageRun {
     double lastTime = 0;
 };
 
+void frame(PageRun& run, double time);
+
+// What escapes a frame is logged, and the next frame comes all the same.
 EM_BOOL onAnimationFrame(double time, void* user) {
-    auto& run = *static_cast<PageRun*>(user);
+    try {
+        frame(*static_cast<PageRun*>(user), time);
+    } catch (...) {
+        engine::Log::error("web: a frame failed: " + engine::describe(std::current_exception()));
+    }
+    return EM_TRUE;
+}
+
+void frame(PageRun& run, double time) {
     double seconds = run.lastTime > 0 ? (time - run.lastTime) / 1000.0 : kFixedFrame;
     run.lastTime = time;
     if (run.fixedStep) {
         // A request on the wire stays out of game time, as headless.
-        if (run.rt->httpStarted() && !run.rt->http().waitUntilIdle({})) return EM_TRUE;
+        if (run.rt->httpStarted() && !run.rt->http().waitUntilIdle({})) return;
         seconds = kFixedFrame;
         run.sdks->clock().advance(seconds);
         bool covered = run.closer->beforeFrame(*run.rt);
@@ -128,12 +140,23 @@ EM_BOOL onAnimationFrame(double time, void* user) {
         run.sdks->clock().advance(0);
     }
     run.platform->frame(*run.rt, seconds);
-    return EM_TRUE;
 }
 
 }  // namespace
 
+int start();
+
 int main() {
+    try {
+        return start();
+    } catch (...) {
+        engine::Log::error("web: the game could not start: " +
+                           engine::describe(std::current_exception()));
+        return 1;
+    }
+}
+
+int start() {
     engine::Log::toStandardError();
     std::vector<std::string> args = queryArguments(takeString(pageQuery()));
     std::vector<const char*> argv;
@@ -168,7 +191,9 @@ int main() {
     const std::filesystem::path assetsDir = "/assets";
 
     static PageRun run;
-    run.platform = web::WebPlatform::create({.assetsDir = assetsDir, .locale = o.locale});
+    run.fixedStep = o.autoplay();
+    run.platform = web::WebPlatform::create(
+        {.assetsDir = assetsDir, .locale = o.locale, .gameClock = run.fixedStep});
     if (!run.platform) {
         pageStarted(0);
         return 1;
@@ -178,7 +203,6 @@ int main() {
         std::size_t path = origin.find('/', origin.find("://") + 3);
         run.platform->webViews().setTrustedOrigin(origin.substr(0, path));
     }
-    run.fixedStep = o.autoplay();
     run.bridge = std::make_unique<sdk::LocaleDeviceBridge>(run.platform->device(),
                                                            web::PageStorage::deviceId);
     run.sdks = std::make_unique<sdk::SimulatedSdks>(sdk::SimulatedSdksOptions{

@@ -27,9 +27,8 @@ EM_JS(char*, parseUrl, (const char* text), {
     var out = "";
     if (parsed) {
         var same = typeof location !== "undefined" && parsed.origin === location.origin;
-        out = parsed.protocol.replace(/
-                                      : $ /, "") +
-              "\n" + parsed.hostname + "\n" + parsed.href + "\n" + (same ? "1" : "0");
+        out = parsed.protocol.slice(0, -1) + "\n" + parsed.hostname + "\n" + parsed.href + "\n" +
+              (same ? "1" : "0");
     }
     var size = lengthBytesUTF8(out) + 1;
     var buffer = _malloc(size);

@@ -154,7 +154,10 @@ engine::Platform WebPlatform::services(engine::DeviceBridge& bridge, sdk::Simula
                               .clipboard = &device_,
                               .urlOpener = &device_,
                               .deviceBridge = &bridge,
-                              .webViews = &webViews_};
+                              .webViews = &webViews_,
+                              .wallClock = options_.gameClock
+                                               ? static_cast<engine::WallClock*>(&gameClock_)
+                                               : &systemClock_};
     sdks.fill(platform);
     return platform;
 }

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "engine/core/platform.hpp"
+#include "engine/core/wall_clock.hpp"
 #include "platform/desktop/tilt_sensor.hpp"
 #include "platform/gl/overlay_viewport.hpp"
 #include "platform/gl/renderer.hpp"
@@ -54,6 +55,9 @@ struct WebOptions {
     // Antialiasing: this many samples a pixel where the GPU is real; none on a software
     // rasteriser (a WebGL2 context has no smoothed lines). 0: none.
     int multisample = 4;
+    // The wall clock reads game time from a fixed start, as headless (a run on fixed steps);
+    // otherwise the system's.
+    bool gameClock = false;
 };
 
 class WebPlatform {
@@ -105,6 +109,8 @@ class WebPlatform {
     OpenAlMixer mixer_;
     IframeWebViews webViews_;
     PageStorage storage_;
+    engine::SystemWallClock systemClock_;
+    engine::GameWallClock gameClock_;
     int context_ = 0;
     std::unique_ptr<gl::Renderer> renderer_;
     std::string rendererName_;
