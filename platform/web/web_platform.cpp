@@ -62,8 +62,23 @@ EM_JS(char*, unmaskedRenderer, (), {
 });
 // clang-format on
 
+// The phone's motion sensor, heard here rather than through emscripten's html5 callback, whose
+// event record the page's script and the program lay out differently in this emscripten.
+// clang-format off
+EM_JS(void, listenToMotion, (void* platform), {
+    if (Module.mazeMotion) window.removeEventListener("devicemotion", Module.mazeMotion);
+    Module.mazeMotion = null;
+    if (!platform) return;
+    Module.mazeMotion = function(event) {
+        var a = event.accelerationIncludingGravity;
+        if (a && a.x !== null && a.y !== null && a.z !== null)
+            _mazeWebMotion(platform, a.x, a.y, a.z);
+    };
+    window.addEventListener("devicemotion", Module.mazeMotion);
+});
+// clang-format on
+
 constexpr float kStandardGravity = 9.80665f;
-constexpr double kMotionFresh = 0.5;  // seconds a motion reading is taken as current
 
 }  // namespace
 
@@ -96,7 +111,7 @@ WebPlatform::~WebPlatform() {
     emscripten_set_mouseup_callback(canvas, nullptr, true, nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-    emscripten_set_devicemotion_callback(nullptr, true, nullptr);
+    listenToMotion(nullptr);
     emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
     renderer_.reset();
     if (context_) emscripten_webgl_destroy_context(context_);
@@ -217,9 +232,12 @@ void WebPlatform::frame(engine::Runtime& rt, double seconds) {
     }
     if (backNow && !backPressed_) rt.input().pressBack();
     backPressed_ = backNow;
+    // Keys and sticks tilt while they are held; otherwise the phone's own sensor, once it has
+    // reported (a browser sends a reading when it changes, not every frame).
     engine::Vec3 keys = tilt_.update(controls, seconds);
-    motionAge_ += seconds;
-    rt.input().setAcceleration(motionAge_ < kMotionFresh ? motion_ : keys);
+    bool pushed = controls.left || controls.right || controls.up || controls.down ||
+                  controls.stick.x != 0 || controls.stick.y != 0;
+    rt.input().setAcceleration(motionSeen_ && !pushed ? motion_ : keys);
 
     rt.frame(seconds);
     storage_.frameEnded();
@@ -236,7 +254,7 @@ void WebPlatform::listen() {
     emscripten_set_mouseup_callback(canvas, this, true, onMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
-    emscripten_set_devicemotion_callback(this, true, onMotion);
+    listenToMotion(this);
     emscripten_set_visibilitychange_callback(this, true, onVisibility);
 }
 
@@ -333,18 +351,13 @@ int WebPlatform::onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     return tiltKey || backKey ? EM_TRUE : EM_FALSE;
 }
 
-int WebPlatform::onMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
-    auto* self = static_cast<WebPlatform*>(user);
-    if (!(e->supportedFields &
-          EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
-        return EM_FALSE;
-    engine::Vec3 a{float(e->accelerationIncludingGravityX), float(e->accelerationIncludingGravityY),
-                   float(e->accelerationIncludingGravityZ)};
+void WebPlatform::motion(double x, double y, double z) {
+    engine::Vec3 a{float(x), float(y), float(z)};
     // A sensor that reports nothing at all (a laptop's empty readings) is no sensor.
-    if (a.x == 0 && a.y == 0 && a.z == 0) return EM_FALSE;
-    self->motion_ = readingForMotion(a, screenAngle(), motionInverted() != 0);
-    self->motionAge_ = 0;
-    return EM_FALSE;
+    if (a.x == 0 && a.y == 0 && a.z == 0) return;
+    motion_ = readingForMotion(a, screenAngle(), motionInverted() != 0);
+    if (!motionSeen_) engine::Log::info("web: the phone's motion sensor tilts the board");
+    motionSeen_ = true;
 }
 
 int WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
@@ -367,3 +380,8 @@ void WebPlatform::pageHidden() {
 }
 
 }  // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void mazeWebMotion(web::WebPlatform* platform, double x, double y,
+                                                   double z) {
+    platform->motion(x, y, z);
+}

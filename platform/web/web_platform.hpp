@@ -17,8 +17,8 @@
 //
 // Input: touches and the mouse are the game's touches (on the canvas only: a page over it takes
 // its own); arrow keys / WASD and a gamepad's left stick tilt as in the window, and the phone's
-// own motion sensor tilts whenever it reports; Escape, Backspace and a gamepad's back button
-// are the back key. A hidden page (another tab, the phone's home screen) cancels its touches
+// own motion sensor tilts when no key or stick is pushing; Escape, Backspace and a gamepad's back
+// button are the back key. A hidden page (another tab, the phone's home screen) cancels its touches
 // and saves the progress, as a phone app sent to the background does.
 
 #include <map>
@@ -43,7 +43,6 @@ class Runtime;
 struct EmscriptenTouchEvent;
 struct EmscriptenMouseEvent;
 struct EmscriptenKeyboardEvent;
-struct EmscriptenDeviceMotionEvent;
 struct EmscriptenVisibilityChangeEvent;
 
 namespace web {
@@ -85,6 +84,9 @@ class WebPlatform {
     const std::string& rendererName() const { return rendererName_; }
     const gl::OverlayViewport& viewport() const { return viewport_; }
 
+    // From the page's script: the motion sensor reads (x, y, z), m/s² on the device's axes.
+    void motion(double x, double y, double z);
+
   private:
     explicit WebPlatform(const WebOptions& options);
     bool open();
@@ -98,7 +100,6 @@ class WebPlatform {
     static int onTouch(int type, const ::EmscriptenTouchEvent* e, void* self);
     static int onMouse(int type, const ::EmscriptenMouseEvent* e, void* self);
     static int onKey(int type, const ::EmscriptenKeyboardEvent* e, void* self);
-    static int onMotion(int type, const ::EmscriptenDeviceMotionEvent* e, void* self);
     static int onVisibility(int type, const ::EmscriptenVisibilityChangeEvent* e, void* self);
 
     // A browser touch's identifier as the game's finger id (the smallest free one).
@@ -123,7 +124,7 @@ class WebPlatform {
     std::set<std::string> heldKeys_;
     desktop::TiltSensor tilt_;
     engine::Vec3 motion_{0, 0, -1};
-    double motionAge_ = 1e9;  // seconds since the motion sensor last reported
+    bool motionSeen_ = false;  // the phone's motion sensor has reported
     bool gestured_ = false;
     bool backPressed_ = false;
 };

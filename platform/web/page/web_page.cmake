@@ -12,6 +12,8 @@ target_link_options(maze3d PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB
     -sFORCE_FILESYSTEM=1
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    # The page's file system stays reachable (Module.FS): the tests read the data folder.
+    -sEXPORTED_RUNTIME_METHODS=FS
     -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
     -lidbfs.js -lopenal
     "SHELL:--pre-js ${page}/pre.js"
