@@ -23,6 +23,12 @@ class Camera : public Cloneable<Camera> {
     float farPlane = 500;
     int depth = 0;
     Color background{0.1f, 0.12f, 0.18f, 1};
+    // How the view leans with a tilted board, drawn only: the picture turns about the world's z
+    // axis (roll, the +x side going down for a positive angle) and x axis (pitch, the far side
+    // going down), around the point `leanPivotDistance` ahead of the camera. The object's own
+    // transform, and so everything that reads it, stays as the game put it.
+    Vec2 leanDegrees;
+    float leanPivotDistance = 0;
 };
 
 enum class MeshShape { Box, Sphere, Star };

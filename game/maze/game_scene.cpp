@@ -1,5 +1,6 @@
 #include "game/maze/game_scene.hpp"
 
+#include <optional>
 #include <string>
 
 #include "engine/audio/audio.hpp"
@@ -13,6 +14,7 @@
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "game/maze/level_records.hpp"
 #include "game/maze/player_interaction.hpp"
 #include "ui/toast_message.hpp"
 
@@ -52,7 +54,7 @@ engine::AudioSource* addSource(engine::GameObject* o, const char* clip, float vo
 
 }  // namespace
 
-void buildGameScene(engine::Runtime& rt) {
+void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) {
     const Localized localized(rt.device());
     auto& w = rt.world();
 
@@ -110,17 +112,29 @@ void buildGameScene(engine::Runtime& rt) {
                .size = {540, kTopBarHeight},
                .stretch = {1, 0},
                .color = palette::kBar});
-    int level = rt.settings().getInt(keys::clevel, 1);
-    // Between the back button and the mode buttons; centred on a wider screen.
+    std::optional<int> replayLevel = records ? records->replayRequested() : std::nullopt;
+    int level = replayLevel ? *replayLevel : rt.settings().getInt(keys::clevel, 1);
+    // Between the back button and the mode buttons, over the level's clock; centred on a wider
+    // screen.
     engine::GameObject* title =
         ov::text({.parent = canvas,
                   .name = "txtNivel",
                   .anchor = ov::kTopLeft,
-                  .center = {218, kTopBarHeight / 2},
-                  .size = {220, 60},
-                  .text = localized("Nivel ", "Level ") + std::to_string(level),
-                  .fontSize = 32});
-    ov::whenLandscape(title, ov::kTop, {0, kTopBarHeight / 2});
+                  .center = {218, kTopBarHeight / 2 - 16},
+                  .size = {220, 40},
+                  .text = localized("Nivel ", "Level ") + std::to_string(level) +
+                          (replayLevel ? localized(" (mejor)", " (best run)") : ""),
+                  .fontSize = replayLevel ? 24.0f : 30.0f});
+    ov::whenLandscape(title, ov::kTop, {0, kTopBarHeight / 2 - 16});
+    engine::GameObject* clock = ov::text({.parent = canvas,
+                                          .name = "txtTiempo",
+                                          .anchor = ov::kTopLeft,
+                                          .center = {218, kTopBarHeight / 2 + 22},
+                                          .size = {220, 34},
+                                          .text = formatLevelTime(0),
+                                          .fontSize = 26,
+                                          .color = palette::kTitle});
+    ov::whenLandscape(clock, ov::kTop, {0, kTopBarHeight / 2 + 22});
     ov::button({.parent = canvas,
                 .name = "btnVolver",
                 .anchor = ov::kTopLeft,
@@ -176,16 +190,17 @@ void buildGameScene(engine::Runtime& rt) {
     toastMessage->txt = toast->getComponent<engine::Text>();
     const std::string toastText = localized("Mira el vídeo hasta el final para ver el mapa",
                                             "Watch the video to the end to see the map");
-    ov::button({.parent = canvas,
-                .name = "btnMapa",
-                .anchor = ov::kTopRight,
-                .center = {-62, kTopBarHeight + 56},
-                .size = {84, 84},
-                .picture = "map_button",
-                .onClick = [player, toastMessage, toastText] {
-                    if (!player->mapaMostrado) toastMessage->showToast(toastText);
-                    player->OnWatchMoreButtonClick();
-                }});
+    engine::GameObject* mapButton = ov::button({.parent = canvas,
+                                                .name = "btnMapa",
+                                                .anchor = ov::kTopRight,
+                                                .center = {-62, kTopBarHeight + 56},
+                                                .size = {84, 84},
+                                                .picture = "map_button",
+                                                .onClick = [player, toastMessage, toastText] {
+                                                    if (!player->mapaMostrado)
+                                                        toastMessage->showToast(toastText);
+                                                    player->OnWatchMoreButtonClick();
+                                                }});
     engine::GameObject* countdown = ov::text({.parent = canvas,
                                               .name = "textoTiempo",
                                               .anchor = ov::kTop,
@@ -204,6 +219,37 @@ void buildGameScene(engine::Runtime& rt) {
     // about 960 high).
     player->mapTopCover = (kTopBarHeight + 56 + 42 + 10) / 960.0f;
     player->mapBottomCover = (190 + 115 + 10) / 960.0f;
+
+    // The win card under the sign: the run's time with the level's best, and the news of a
+    // record. Shown by the controller when the level is won.
+    engine::GameObject* card = ov::image({.parent = canvas,
+                                          .name = "TarjetaGanado",
+                                          .anchor = {0.5f, 0.4f},
+                                          .center = {0, 215},
+                                          .size = {460, 120},
+                                          .color = palette::kBackButton});
+    engine::GameObject* cardTime = ov::text({.parent = card,
+                                             .name = "txtTiempoGanado",
+                                             .center = {0, -24},
+                                             .size = {440, 50},
+                                             .fontSize = 30});
+    engine::GameObject* record = ov::text({.parent = card,
+                                           .name = "txtRecord",
+                                           .center = {0, 28},
+                                           .size = {440, 50},
+                                           .text = localized("¡Nuevo récord!", "New record!"),
+                                           .fontSize = 34,
+                                           .color = palette::kTitle});
+    card->setActive(false);
+    player->records = std::move(records);
+    player->txtTiempo = clock->getComponent<engine::Text>();
+    player->winCard = card;
+    player->winCardTime = cardTime->getComponent<engine::Text>();
+    player->winCardRecord = record->getComponent<engine::Text>();
+    if (replayLevel) {
+        // A run played back takes no input: the map and the mode buttons stand aside.
+        for (engine::GameObject* o : {btnJoystick, btnPhone, mapButton}) o->setActive(false);
+    }
 
     player->imagenGanado = sign->getComponent<engine::OverlayRect>();
     player->cam = camera;

@@ -130,6 +130,21 @@ void appendMesh(MeshBatch& batch, const UnitMesh& mesh, const Mat4& model, const
     for (std::uint32_t e : mesh.edges) batch.edges.push_back(base + e);
 }
 
+namespace {
+
+// The camera's pose turned by its lean around its pivot (see engine::Camera).
+Pose leaned(Pose pose, const engine::Camera& cam) {
+    if (cam.leanDegrees.x == 0 && cam.leanDegrees.y == 0) return pose;
+    constexpr float kRadians = 3.14159265f / 180;
+    const Vec3 pivot = pose.position + pose.rotation.rotate({0, 0, 1}) * cam.leanPivotDistance;
+    const engine::Quat turn =
+        engine::Quat::fromAxisAngle({1, 0, 0}, -cam.leanDegrees.y * kRadians) *
+        engine::Quat::fromAxisAngle({0, 0, 1}, cam.leanDegrees.x * kRadians);
+    return {pivot + turn.rotate(pose.position - pivot), turn * pose.rotation};
+}
+
+}  // namespace
+
 void SceneGeometry::reset() {
     static_.clear();
     opaque_.clear();
@@ -165,7 +180,8 @@ void SceneGeometry::gather(const engine::World& world, const Clock& clock, float
         if (c->isActiveAndEnabled() && (!cam || c->depth > cam->depth)) cam = c;
     if (cam) {
         const engine::GameObject& o = cam->gameObject();
-        Pose pose = motion_.pose(o.handle(), {o.position(), o.rotation()}, clock.blend);
+        Pose pose =
+            leaned(motion_.pose(o.handle(), {o.position(), o.rotation()}, clock.blend), *cam);
         camera_.present = true;
         camera_.position = pose.position;
         camera_.right = pose.rotation.rotate({1, 0, 0});

@@ -164,11 +164,18 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
         EXPECT_GT(star.g, 0.6f) << "the goal at " << at;
         EXPECT_LT(star.b, star.g * 0.75f) << "the goal at " << at;
 
-        // The title is on the bar, and the bar hides the maze under it.
+        // The title and the level's clock are on the bar, and the bar hides the maze under it.
         engine::OverlayRect& title = rect("txtNivel");
         engine::OverlayRect& bar = rect("TopBar");
-        EXPECT_LE(title.screenSize().y, bar.screenSize().y) << at;
-        EXPECT_NEAR(title.screenCenter().y, bar.screenCenter().y, 1) << at;
+        for (const char* onBar : {"txtNivel", "txtTiempo"}) {
+            engine::OverlayRect& r = rect(onBar);
+            EXPECT_GE(r.screenCenter().y - r.screenSize().y / 2,
+                      bar.screenCenter().y - bar.screenSize().y / 2 - 0.5f)
+                << onBar << " at " << at;
+            EXPECT_LE(r.screenCenter().y + r.screenSize().y / 2,
+                      bar.screenCenter().y + bar.screenSize().y / 2 + 0.5f)
+                << onBar << " at " << at;
+        }
         Rgb plain = colorAt(
             start, {title.screenCenter().x - title.screenSize().x / 2 + 4, bar.screenCenter().y});
         EXPECT_NEAR(plain.r, game::palette::kBar.r, 0.04f) << at;
