@@ -357,6 +357,7 @@ bool DesktopPlatform::step(engine::Runtime& rt, double seconds, gl::Bitmap* capt
     controls.stick = gamepads_.stick();
     controls.controllerAccel = gamepads_.accelerometer();
     rt.input().setAcceleration(tilt_.update(controls, seconds));
+    rt.input().setDirectionKeys(TiltSensor::direction(controls));
 
     rt.frame(seconds);
     if (capture && !minimized_)

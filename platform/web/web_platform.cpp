@@ -238,6 +238,7 @@ void WebPlatform::frame(engine::Runtime& rt, double seconds) {
     bool pushed = controls.left || controls.right || controls.up || controls.down ||
                   controls.stick.x != 0 || controls.stick.y != 0;
     rt.input().setAcceleration(motionSeen_ && !pushed ? motion_ : keys);
+    rt.input().setDirectionKeys(desktop::TiltSensor::direction(controls));
 
     rt.frame(seconds);
     storage_.frameEnded();

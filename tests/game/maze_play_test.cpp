@@ -191,3 +191,26 @@ TEST_F(MazePlay, FadingASilentSourceStopsItAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys in the default joystick mode push the on-screen joystick, which pushes the ball; in tilt
+// mode the joystick is hidden and the keys tilt instead (the window's tilt sensor).
+TEST(MazePlayKeys, DirectionKeysDriveTheOnScreenJoystickInJoystickMode) {
+    testing_support::GameHarness h;
+    h.bootLevel(1);
+    h.step(30);
+    auto* player = h.world().findComponent<game::PlayerInteraction>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->modoJuego, 1);
+    const engine::Vec3 before = player->gameObject().position();
+    h.rt().input().setDirectionKeys({1, 0});
+    h.step(20);
+    EXPECT_EQ(player->js->horizontal(), 1);
+    EXPECT_GT(player->gameObject().position().x, before.x + 0.2f);
+    h.rt().input().setDirectionKeys({0, 0});
+    h.step();
+    EXPECT_EQ(player->js->horizontal(), 0);
+}
+
+}  // namespace
