@@ -14,6 +14,7 @@
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "game/maze/goal_pointer.hpp"
 #include "game/maze/level_records.hpp"
 #include "game/maze/player_interaction.hpp"
 #include "ui/toast_message.hpp"
@@ -39,6 +40,9 @@ constexpr float kCameraHeight = 17;
 constexpr float kCameraBehind = 5.5f;
 constexpr float kCameraPitch = 70;
 constexpr float kCameraFieldOfView = 74;
+// On a portrait screen the view widens to keep this much across: some 9 m to each side of the
+// ball, the whole width of the small mazes.
+constexpr float kCameraMinWidthDegrees = 56;
 constexpr float kMapCameraHeight = 38;
 constexpr float kTopBarHeight = 96;  // canvas units
 
@@ -66,6 +70,7 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
     camera->setRotation(engine::Quat::fromEulerDegrees(kCameraPitch, 0, 0));
     auto* normal = camera->addComponent<engine::Camera>();
     normal->fieldOfView = kCameraFieldOfView;
+    normal->minHorizontalFieldOfView = kCameraMinWidthDegrees;
 
     engine::GameObject* mapCamera = w.createObject("Map Camera");
     mapCamera->setPosition({0, kMapCameraHeight, 0});
@@ -95,6 +100,24 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
 
     // Made before the overlay, whose buttons call it.
     auto* player = ball->addComponent<PlayerInteraction>();
+
+    // The way to the goal at the level's start: an arrow on the floor, a shaft and a head of two
+    // bars.
+    engine::GameObject* pointer = w.createObject("GoalPointer");
+    struct Bar {
+        Vec3 at;
+        float yaw, length;
+    };
+    for (const Bar& bar : {Bar{{0, 0, -0.2f}, 0, 1.0f}, Bar{{-0.17f, 0, 0.2f}, 40, 0.55f},
+                           Bar{{0.17f, 0, 0.2f}, -40, 0.55f}}) {
+        engine::GameObject* o = w.createObject("Bar", pointer);
+        o->setLocalPosition(bar.at);
+        o->setLocalRotation(engine::Quat::fromEulerDegrees(0, bar.yaw, 0));
+        auto* look = o->addComponent<engine::MeshRenderer>();
+        look->size = {0.16f, 0.05f, bar.length};
+        look->color = {1, 0.82f, 0.2f, 1};
+    }
+    pointer->addComponent<GoalPointer>()->player = player;
 
     // The overlay, in canvas units: a bar across the top with the back button, the level's
     // title and the mode buttons, so the title never sits on the maze; the joystick under the

@@ -191,7 +191,7 @@ void SceneGeometry::gather(const engine::World& world, const Clock& clock, float
         camera_.view = Mat4::view(pose.position, pose.rotation);
         float nearPlane = std::max(cam->nearPlane, 0.001f);
         float farPlane = std::max(cam->farPlane, nearPlane * 2);
-        camera_.projection = Mat4::perspective(std::clamp(cam->fieldOfView, 1.0f, 179.0f),
+        camera_.projection = Mat4::perspective(cam->verticalFieldOfView(aspect > 0 ? aspect : 1),
                                                aspect > 0 ? aspect : 1, nearPlane, farPlane);
         camera_.viewProjection = camera_.projection * camera_.view;
     }

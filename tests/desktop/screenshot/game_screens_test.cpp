@@ -38,8 +38,9 @@ TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
     engine::GameObject* cam = rt_->world().find("Main Camera");
     ASSERT_TRUE(ball && cam);
     auto* camera = cam->getComponent<engine::Camera>();
-    engine::Vec2 at = projectThrough(cam->position(), cam->rotation(), camera->fieldOfView,
-                                     {540, 960}, ball->position());
+    engine::Vec2 at =
+        projectThrough(cam->position(), cam->rotation(), camera->verticalFieldOfView(540.0f / 960),
+                       {540, 960}, ball->position());
     Rgb red = colorAt(level, at);
     EXPECT_GT(red.r, 0.45f);
     EXPECT_GT(red.r, 2 * red.g);
@@ -128,7 +129,7 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
     engine::GameObject* cam = rt_->world().find("Main Camera");
     engine::GameObject* goal = rt_->world().findWithTag("star");
     ASSERT_TRUE(ball && cam && goal);
-    const float fieldOfView = cam->getComponent<engine::Camera>()->fieldOfView;
+    const engine::Camera& camera = *cam->getComponent<engine::Camera>();
     const engine::Vec3 spawn = ball->position();
     // The level's near wall runs along z = 0, half a metre thick.
     const engine::Vec3 againstNearWall{spawn.x, spawn.y, 0.25f + 0.5f};
@@ -138,7 +139,8 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
         const engine::Vec2 screen{float(size.width), float(size.height)};
         SDL_SetWindowSize(platform_->window(), size.width, size.height);
         auto where = [&](const engine::Vec3& p) {
-            return projectThrough(cam->position(), cam->rotation(), fieldOfView, screen, p);
+            return projectThrough(cam->position(), cam->rotation(),
+                                  camera.verticalFieldOfView(screen.x / screen.y), screen, p);
         };
         auto clear = [&](engine::Vec2 p, const char* what) {
             EXPECT_TRUE(p.x > 0 && p.y > 0 && p.x < screen.x && p.y < screen.y)
