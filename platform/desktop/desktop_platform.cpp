@@ -340,8 +340,9 @@ bool DesktopPlatform::toWebPage(const SDL_Event& e) {
 
 bool DesktopPlatform::step(engine::Runtime& rt, double seconds, gl::Bitmap* capture) {
     attach(rt);
-    webViews_.pump(device_.screenWidth(), device_.screenHeight());
     pollEvents(rt);
+    // After the events: the pages are sized for the window as the game lays it out this frame.
+    webViews_.pump(device_.screenWidth(), device_.screenHeight());
     if (options_.stopRequested && *options_.stopRequested) closed_ = true;
     if (closed_) return false;
 
