@@ -193,7 +193,7 @@ TEST(HousePages, ABannerFromTheEmbeddedServerLoadsAndAReplacedOneIsDestroyed) {
     auto views = run.platform().webViews().liveViews();
     ASSERT_EQ(views.size(), 1u);
     EXPECT_TRUE(views[0].visible);
-    EXPECT_EQ(views[0].margins, (engine::WebViewMargins{0, 892, 0, 0}));
+    EXPECT_EQ(views[0].margins, (engine::WebViewMargins{110, 910, 110, 0}));
     for (int i = 0; i < 5; ++i) house.mostrarBanner(0);
     run.frames(3);
     EXPECT_EQ(run.platform().webViews().liveViews().size(), 1u);
