@@ -10,6 +10,7 @@
 #include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
 #include "platform/desktop/opening_mixer.hpp"
+#include "platform/desktop/x11_window_size.hpp"
 #include "platform/gl/gl_api.hpp"
 
 namespace desktop {
@@ -185,14 +186,48 @@ bool DesktopPlatform::fullscreen() const {
 }
 
 void DesktopPlatform::setFullscreen(bool on) {
+    const engine::Vec2 before = realWindowSize();
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_DisplayMode display{};
+    if (on && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+        // A window manager makes the window full screen a moment later; without one the request
+        // goes unanswered and the window keeps its size, whatever SDL believes.
+        const engine::Vec2 wanted{float(display.w), float(display.h)};
+        const Uint64 start = SDL_GetTicks64();
+        while (realWindowSize() != wanted && SDL_GetTicks64() - start < kFullscreenWaitMs) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+        if (realWindowSize() != wanted) {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, int(before.x), int(before.y));
+            engine::Log::warning(
+                "desktop: full screen cannot be had here (nothing answered the "
+                "request); the window stays " +
+                std::to_string(int(before.x)) + " x " + std::to_string(int(before.y)));
+        }
+    }
     updateSizes();
+}
+
+engine::Vec2 DesktopPlatform::realWindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // On X11 SDL's own idea of the size follows its requests; the server knows what it is.
+    if (std::optional<engine::Vec2> real = x11WindowSize(window_)) return *real;
+    return {float(w), float(h)};
 }
 
 void DesktopPlatform::updateSizes() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // The size the window really has: the game lays out for what is on screen.
+    const engine::Vec2 real = realWindowSize();
+    if (real.x != float(ww) || real.y != float(wh)) {
+        ww = dw = int(real.x);
+        wh = dh = int(real.y);
+    }
     if (ww > 0 && wh > 0) viewport_.window = {float(ww), float(wh)};
     viewport_.drawable = {float(dw), float(dh)};
     // The game sees the new size at once: canvases that fit the screen are laid out anew at the

@@ -83,6 +83,8 @@ class DesktopPlatform {
   public:
     static constexpr double kMaxFrameSeconds = 0.1;
     static constexpr double kPacedFrameSeconds = 1.0 / 60;  // the frame time when vsync fails
+    // How long a full-screen request may take to be answered before the window stays as it was.
+    static constexpr Uint64 kFullscreenWaitMs = 500;
 
     // The window, its GL context and the audio; null after one log line when there is no
     // display (SDL's offscreen and dummy drivers count as none unless SDL_VIDEODRIVER names
@@ -137,6 +139,8 @@ class DesktopPlatform {
     bool toWebPage(const SDL_Event& event);
     void saveProgress(engine::Runtime& runtime);
     void updateSizes();  // the window's size becomes the screen's and the layout's
+    // The window's size as the display has it (on X11 the server's, not SDL's request).
+    engine::Vec2 realWindowSize() const;
     void draw(engine::Runtime& runtime, double blend);
 
     DesktopOptions options_;
