@@ -256,7 +256,18 @@ void DesktopPlatform::detach(engine::Runtime& rt) {
 void DesktopPlatform::draw(engine::Runtime& rt, double blend) {
     if (minimized_) return;
     const engine::Time& t = rt.time();
-    renderer_->draw(rt.world(), {t.time, t.fixedTime, blend}, viewport_, webViews_.images());
+    const gl::SceneGeometry::Clock clock{t.time, t.fixedTime, blend};
+    const bool still = renderer_->prepare(rt.world(), clock, viewport_, webViews_.images());
+    if (still && options_.rest && !redraw_) return;
+    renderer_->drawPrepared(clock, viewport_);
+    drawn_ = true;
+    redraw_ = false;
+    ++framesDrawn_;
+}
+
+void DesktopPlatform::setVsync(bool on) {
+    options_.vsync = on;
+    paceFrames_ = SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on;
 }
 
 void DesktopPlatform::saveProgress(engine::Runtime& rt) {
@@ -287,7 +298,12 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SHOWN:
                         minimized_ = false;
+                        redraw_ = true;
                         updateSizes();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // What was on screen is gone (uncovered, restored): show it again.
+                        redraw_ = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         // Keys and buttons released elsewhere never tell this window.
@@ -395,15 +411,32 @@ bool DesktopPlatform::step(engine::Runtime& rt, double seconds, gl::Bitmap* capt
     rt.input().setAcceleration(tilt_.update(controls, seconds));
     rt.input().setDirectionKeys(TiltSensor::direction(controls));
 
+    drawn_ = false;
+    if (capture) redraw_ = true;
     rt.frame(seconds);
     if (capture && !minimized_)
         *capture = renderer_->readPixels(int(viewport_.drawable.x), int(viewport_.drawable.y));
-    SDL_GL_SwapWindow(window_);
+    // A still frame leaves the one on screen there.
+    if (drawn_) SDL_GL_SwapWindow(window_);
     // The first frame is on screen: from the next one on the game plays sound.
     if (!openingMixer_->isReady()) openingMixer_->ready();
     // A minimised window shows nothing and may not throttle the swap: do not spin.
     if (minimized_) SDL_Delay(16);
     return true;
+}
+
+void DesktopPlatform::runFor(engine::Runtime& rt, double seconds) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 end = SDL_GetPerformanceCounter() + Uint64(seconds * double(frequency));
+    auto saved = options_.beforeFrame;
+    const int savedFrames = options_.frames;
+    options_.frames = 0;
+    options_.beforeFrame = [&](engine::Runtime& r) {
+        return SDL_GetPerformanceCounter() < end && (!saved || saved(r));
+    };
+    run(rt);
+    options_.beforeFrame = saved;
+    options_.frames = savedFrames;
 }
 
 int DesktopPlatform::run(engine::Runtime& rt) {
@@ -418,7 +451,10 @@ int DesktopPlatform::run(engine::Runtime& rt) {
         gl::Bitmap shot;
         bool wantShot = lastFrame && !options_.screenshot.empty();
         if (!step(rt, seconds, wantShot ? &shot : nullptr)) break;
-        if (paceFrames_) {
+        if (!drawn_ && !minimized_ && options_.rest) {
+            // A still screen: the next frame when something happens, or a little later.
+            SDL_WaitEventTimeout(nullptr, int(kRestSeconds * 1000));
+        } else if (paceFrames_) {
             double busy = double(SDL_GetPerformanceCounter() - last) / double(frequency);
             if (busy < kPacedFrameSeconds) SDL_Delay(Uint32((kPacedFrameSeconds - busy) * 1000));
         }
