@@ -179,9 +179,10 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
                     .text = localized("Moneda gratis", "Free coin"),
                     .fontSize = 22,
                     .onClick = [controller] { controller->freeCoin(); }});
+    // Hanging from the button's lower right corner, under its label, on any window.
     engine::GameObject* badge = ov::image({.parent = freeCoin,
                                            .name = "badgeNew",
-                                           .center = {76, -34},
+                                           .center = {70, 36},
                                            .size = {72, 36},
                                            .picture = "badge_new"});
     auto* localisedBadge = badge->addComponent<ui::LocalizarImagen>();

@@ -309,6 +309,39 @@ TEST_F(HouseAdsInTheWindow, PagesFollowTheWindowAndCoverNoControl) {
     }
 }
 
+// The privacy page read to its end on the main menu: its last lines stand clear of the banner
+// along the window's bottom.
+TEST_F(HouseAdsInTheWindow, ThePrivacyPagesLastLinesStandClearOfTheBanner) {
+    boot();
+    for (const WindowSize& size : {WindowSize{540, 960}, WindowSize{1920, 1080}}) {
+        SDL_SetWindowSize(platform_->window(), size.width, size.height);
+        frames(3);
+        LogCapture::clear();
+        house().mostrarURL(server_->baseUrl() + "/privacy.html");
+        ASSERT_TRUE(until(
+            [] { return LogCapture::contains("aaa InNuestraController-387: CallOnLoaded["); }));
+        house().webViewInter->evaluateJS(
+            "[document.scrollingElement, document.documentElement, document.body]"
+            ".forEach(function (e) { if (e) e.scrollTop = 1e9; });"
+            "setTimeout(function () { var shown = document.querySelectorAll('.lang');"
+            " var last = null; shown.forEach(function (d) { if (d.offsetParent) last = d; });"
+            " var p = last.lastElementChild.getBoundingClientRect();"
+            " App.call('end=' + Math.round(p.bottom) + ',' + window.innerHeight); }, 100);");
+        ASSERT_TRUE(until(
+            [] { return LogCapture::contains("aaa InNuestraController-373: CallFromJS[end="); }));
+        int bottom = 0, inner = 0;
+        for (const engine::LogEntry& e : LogCapture::entries())
+            if (std::sscanf(e.text.c_str(), "aaa InNuestraController-373: CallFromJS[end=%d,%d]",
+                            &bottom, &inner) == 2)
+                break;
+        const int H = size.height;
+        EXPECT_EQ(inner, H - H / 16) << sizeName(size);
+        // The page's foot on the window: above the bottom 7 %.
+        EXPECT_LE(bottom + H / 16, int(float(H) * 0.93f)) << sizeName(size);
+        house().clickCerrarInter();
+    }
+}
+
 TEST_F(HouseAdsInTheWindow, ReplacedBannersLeaveTheMemoryFlat) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP()

@@ -111,7 +111,18 @@ class Layout : public GameScreens {
 TEST_F(Layout, TheMainMenuFitsEveryWindow) {
     ASSERT_TRUE(reach(game::scenes::Splash));
     frames(2);
-    checkEverySize("splash", "CanvasSplash", true);
+    checkEverySize(
+        "splash", "CanvasSplash", true, [&](const gl::Bitmap& shot, const std::string& at) {
+            // The "new" sticker is whole on the window and leaves the free coin's label alone: it
+            // hangs below the label's line.
+            engine::OverlayRect& badge = rect("badgeNew");
+            engine::OverlayRect& button = rect("btnFreeCoin");
+            const float top = badge.screenCenter().y - badge.screenSize().y / 2;
+            EXPECT_GE(top, 0) << at;
+            EXPECT_LE(badge.screenCenter().x + badge.screenSize().x / 2, float(shot.width)) << at;
+            const float label = 22 * button.screenSize().y / 64;  // the label's font, on screen
+            EXPECT_GE(top, button.screenCenter().y + label / 2) << at;
+        });
 }
 
 TEST_F(Layout, TheSettingsPanelFitsEveryWindow) {
