@@ -2,7 +2,10 @@
 // maze-adserver with its ads on, as a player gets it on a phone-sized page (390 x 844 CSS
 // pixels at a device pixel ratio of 2):
 //   - level 105's frame rate: animation frames a second over 10 s, the browser's frame-rate
-//     cap lifted (so the figure is what the machine draws, not the display's 60);
+//     cap lifted (so the figure is what the machine draws, not the display's 60), WebGL on
+//     ANGLE's SwiftShader backend (asked for by name: the default one has each frame's pixels
+//     cross between processes and draws a third as fast; it also starts 0.5 s slower, which is
+//     why the first frame is measured on the default);
 //   - the first frame: ms from the page's navigation to the game's first drawn frame, a fresh
 //     browser profile each time (nothing cached), median of 10;
 //   - the download: maze3d.js, maze3d.wasm and maze3d.data, each gzipped (level 9);
@@ -50,7 +53,8 @@ try {
   console.log(`  (fastest ${firsts[0].toFixed(0)} ms, slowest ${firsts[9].toFixed(0)} ms)`);
 
   // Level 105: frames a second, then memory.
-  const browser = await launchBrowser(['--disable-frame-rate-limit', '--disable-gpu-vsync']);
+  const browser = await launchBrowser(['--use-angle=swiftshader', '--disable-frame-rate-limit',
+                                       '--disable-gpu-vsync']);
   const game = await openGame(browser, server.url + '/play/?level=105', phone);
   await consoleLine(game, /Cargando nivel 105/, 20000);
   await game.page.waitForTimeout(3000);  // the camera settles, the pages load
