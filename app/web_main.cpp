@@ -73,8 +73,12 @@ EM_JS(char*, servingAdServer, (), {
 // clang-format on
 // clang-format off
 EM_JS(void, pageStarted, (int ok), {
+    Module.mazeStartedAt = performance.now();
     if (Module.mazeStarted) Module.mazeStarted(ok);
 });
+EM_JS(void, mainEntered, (), { Module.mazeMainAt = performance.now(); });
+// When the first frame was drawn, in ms after the page's navigation began (for benchmarks).
+EM_JS(void, firstFrameDrawn, (), { Module.mazeFirstFrame = performance.now(); });
 // clang-format on
 
 std::string takeString(char* text) {
@@ -111,6 +115,7 @@ struct PageRun {
     std::optional<app::AutoplayDriver> autoplay;
     bool fixedStep = false;
     double lastTime = 0;
+    bool drawn = false;
 };
 
 void frame(PageRun& run, double time);
@@ -140,6 +145,8 @@ void frame(PageRun& run, double time) {
         run.sdks->clock().advance(0);
     }
     run.platform->frame(*run.rt, seconds);
+    if (!run.drawn) firstFrameDrawn();
+    run.drawn = true;
 }
 
 }  // namespace
@@ -157,6 +164,7 @@ int main() {
 }
 
 int start() {
+    mainEntered();
     engine::Log::toStandardError();
     std::vector<std::string> args = queryArguments(takeString(pageQuery()));
     std::vector<const char*> argv;

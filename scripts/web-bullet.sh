@@ -26,8 +26,11 @@ for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] || continue
     sed -n -e 's/^deb \(.*\)/deb-src \1/p' "$f" > "$folder/apt/sources.list.d/$(basename "$f").list"
 done
+mkdir -p "$folder/apt/cache/archives/partial"
 apt=(apt-get -q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$folder/apt/sources.list.d"
-     -o "Dir::State::Lists=$folder/apt/lists" -o APT::Sandbox::User=root)
+     -o "Dir::State::Lists=$folder/apt/lists" -o "Dir::Cache=$folder/apt/cache")
+# As root apt would hand the download to its own user, who may not write here.
+[ "$(id -u)" -eq 0 ] && apt+=(-o APT::Sandbox::User=root)
 "${apt[@]}" update >"$folder/apt/update.log" 2>&1 ||
     { cat "$folder/apt/update.log" >&2; exit 1; }
 (cd "$folder/download" && "${apt[@]}" source --download-only "bullet=$version" >/dev/null)
@@ -51,5 +54,5 @@ cmake --build "$folder/build" -j "${MAZE_JOBS:-8}" --target LinearMath BulletCol
 mkdir -p "$install/lib" "$install/include/bullet"
 find "$folder/build" -name 'lib*.a' -exec cp {} "$install/lib/" \;
 (cd "$folder/src/src" && find . -name '*.h' -exec cp --parents {} "$install/include/bullet/" \;)
-rm -rf "$folder/build" "$folder/src" "$folder/apt/lists"
+rm -rf "$folder/build" "$folder/src" "$folder/apt"
 echo "$version" > "$stamp"

@@ -1,7 +1,5 @@
 #include "ui/coins_controller.hpp"
 
-#include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/core/game_object.hpp"
@@ -100,11 +98,11 @@ void CoinsController::interCerrado(ads::PubliController*, const ads::Interstitia
 
 void CoinsController::sumarMoneda() {
     auto& settings = runtime().settings();
-    // The balance as saved: another game on the same data folder may have added to it.
-    coins = std::max(coins, settings.getInt(kCoinsKey, coins));
-    if (coins < std::numeric_limits<std::int32_t>::max()) ++coins;
-    settings.setInt(kCoinsKey, coins);
+    // One more than the balance as it is saved: another game on the same data folder may have
+    // added to it meanwhile.
+    settings.addInt(kCoinsKey, 1);
     settings.flush();
+    coins = settings.getInt(kCoinsKey, coins);
     showCoins();
 }
 

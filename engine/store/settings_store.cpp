@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -96,19 +97,61 @@ std::int32_t SettingsStore::getInt(std::string_view key, std::int32_t defaultVal
     return it == values_.end() ? defaultValue : it->second;
 }
 
-void SettingsStore::setInt(std::string_view key, std::int32_t value) {
-    if (!settingsKeyStorable(key)) {
-        Log::error("settings key " + shownKey(key) + " (" + std::to_string(key.size()) +
-                   " bytes) refused: a key is 1 to " + std::to_string(kMaxSettingsKeyBytes) +
-                   " bytes");
-        return;
+bool SettingsStore::storable(std::string_view key) const {
+    if (settingsKeyStorable(key)) return true;
+    Log::error("settings key " + shownKey(key) + " (" + std::to_string(key.size()) +
+               " bytes) refused: a key is 1 to " + std::to_string(kMaxSettingsKeyBytes) + " bytes");
+    return false;
+}
+
+std::int32_t SettingsStore::joined(const Pending& pending, std::optional<std::int32_t> stored) {
+    switch (pending.rule) {
+        case Pending::Rule::Replace:
+            return pending.value;
+        case Pending::Rule::AtLeast:
+            return stored ? std::max(*stored, pending.value) : pending.value;
+        case Pending::Rule::Add:
+            break;
     }
+    const std::int64_t sum = std::int64_t(stored.value_or(0)) + pending.value;
+    return std::int32_t(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+void SettingsStore::record(std::string_view key, Pending change) {
     takeInOtherSaves();
-    auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return;
-    values_.insert_or_assign(std::string(key), value);
-    changed_.emplace(key);
+    auto old = values_.find(key);
+    const std::optional<std::int32_t> before =
+        old == values_.end() ? std::nullopt : std::optional(old->second);
+    const std::int32_t after = joined(change, before);
+    if (change.rule == Pending::Rule::AtLeast && before && after == *before) return;
+    if (change.rule == Pending::Rule::Replace && before == after) return;
+    auto it = pending_.find(key);
+    if (it == pending_.end()) {
+        pending_.emplace(std::string(key), change);
+    } else if (change.rule == Pending::Rule::Replace || it->second.rule == change.rule) {
+        // A replacement after anything replaces; two of a kind join into one.
+        it->second = change.rule == Pending::Rule::Replace
+                         ? change
+                         : Pending{change.rule, joined(change, it->second.value)};
+    } else {
+        // A raise or an addition after a replacement is one replacement with what it gave.
+        it->second = {Pending::Rule::Replace, after};
+    }
+    values_.insert_or_assign(std::string(key), after);
     dirty_ = true;
+}
+
+void SettingsStore::setInt(std::string_view key, std::int32_t value) {
+    if (storable(key)) record(key, {Pending::Rule::Replace, value});
+}
+
+void SettingsStore::raiseInt(std::string_view key, std::int32_t value) {
+    if (storable(key)) record(key, {Pending::Rule::AtLeast, value});
+}
+
+void SettingsStore::addInt(std::string_view key, std::int32_t delta) {
+    if (storable(key) && delta != 0) record(key, {Pending::Rule::Add, delta});
 }
 
 void SettingsStore::takeInOtherSaves() const {
@@ -121,8 +164,11 @@ void SettingsStore::takeInOtherSaves() const {
     SettingsText parsed = readSettingsText(read.text);
     // Only a whole file another game wrote is taken in; the next save puts this run's view back.
     if (parsed.laterVersion || !parsed.skipped.empty()) return;
-    for (auto& [key, value] : parsed.values)
-        if (!changed_.contains(key)) values_.insert_or_assign(key, value);
+    for (auto& [key, value] : parsed.values) {
+        auto pending = pending_.find(key);
+        values_.insert_or_assign(
+            key, pending == pending_.end() ? value : joined(pending->second, value));
+    }
 }
 
 void SettingsStore::keepInMemory(std::string why) {
@@ -167,7 +213,8 @@ void SettingsStore::load() {
     if (copy.empty())
         return keepInMemory(name + " is damaged and no copy of it can be kept (" + error + ")");
     // Every good key goes into the repaired file.
-    for (const auto& entry : values_) changed_.insert(entry.first);
+    for (const auto& [key, value] : values_)
+        pending_.insert_or_assign(key, Pending{.value = value});
     dirty_ = true;
     Log::error(name + " is damaged (" + parsed.skipped.front() + "); a copy is kept as " +
                copy.filename().string() + "; every good key is read");
@@ -223,8 +270,14 @@ bool SettingsStore::flush() {
         default:
             return failed("the file there " + read.why);
     }
-    for (const auto& [key, value] : values_)
-        if (changed_.contains(key) || !merged.contains(key)) merged.insert_or_assign(key, value);
+    for (const auto& [key, change] : pending_) {
+        auto stored = merged.find(key);
+        merged.insert_or_assign(
+            key,
+            joined(change, stored == merged.end() ? std::nullopt : std::optional(stored->second)));
+    }
+    // A key this run knows and the file has lost (a file replaced by hand) is kept.
+    for (const auto& [key, value] : values_) merged.emplace(key, value);
 
     const std::string text = writeSettingsText(merged);
     if (text.size() > kMaxSettingsFileBytes)
@@ -232,7 +285,7 @@ bool SettingsStore::flush() {
                       " bytes");
     if (std::string error = replaceDataFile(file_, text); !error.empty()) return failed(error);
     values_ = std::move(merged);
-    changed_.clear();
+    pending_.clear();
     known_ = versionOnDisk();
     dirty_ = false;
     return true;

@@ -4,11 +4,12 @@
 // old one holding the data folder's lock, so a crash, a power cut or a second game saving into
 // the same folder leaves the last flushed state whole. The text form is settings_text.hpp.
 //
-// Two games on one data folder lose nothing of each other's: a flush writes the keys this run
-// changed over the file's contents as they are at that moment (read under the lock), the other
-// keys as the file has them; and a read first takes in what another game saved since (the keys
-// this run has not changed itself). So a level won or a coin earned in one game is never undone
-// by the other's save.
+// Two games on one data folder lose nothing of each other's: a flush writes what this run changed
+// over the file's contents as they are at that moment (read under the lock), the other keys as
+// the file has them; and a read first takes in what another game saved since. A write says how
+// it joins what another game saved meanwhile: setInt replaces it, raiseInt keeps the higher of
+// the two (progress), addInt adds to it (a balance). So a level won or a coin earned in one game
+// is never undone by the other's save.
 //
 // What the store finds at its path when it opens:
 // - nothing: it starts empty;
@@ -24,7 +25,8 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <set>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,12 @@ class SettingsStore {
     std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const;
     // A key the file cannot hold (settingsKeyStorable) is refused with a log line.
     void setInt(std::string_view key, std::int32_t value);
+    // Stores `value` when it is higher than the stored value (or nothing is stored), as the file
+    // has it when it is saved.
+    void raiseInt(std::string_view key, std::int32_t value);
+    // Adds `delta` to the stored value (0 when absent), as the file has it when it is saved; the
+    // sum stops at the 32-bit limits.
+    void addInt(std::string_view key, std::int32_t delta);
     // Writes the store if anything changed since the last flush. False (and a log line) when
     // the file could not be written; the values stay in memory for the next try. Always false
     // while the store keeps its settings in memory only (see above), without a new log line.
@@ -74,9 +82,19 @@ class SettingsStore {
     // Takes in what another game saved since this run last read or wrote the file.
     void takeInOtherSaves() const;
 
+    // A write of this run not saved yet, and how it joins the file's value.
+    struct Pending {
+        enum class Rule { Replace, AtLeast, Add } rule = Rule::Replace;
+        std::int32_t value = 0;  // the value, or for Add the sum of the deltas
+    };
+    // The value `pending` gives over `stored` (none: the key is not stored).
+    static std::int32_t joined(const Pending& pending, std::optional<std::int32_t> stored);
+    bool storable(std::string_view key) const;
+    void record(std::string_view key, Pending change);
+
     std::filesystem::path file_;
     mutable SettingsValues values_;
-    std::set<std::string, std::less<>> changed_;  // written by this run since its last save
+    std::map<std::string, Pending, std::less<>> pending_;  // this run's writes since its save
     bool dirty_ = false;
     std::string memoryOnly_;
     mutable FileVersion known_;

@@ -263,7 +263,9 @@ engine::Routine PlayerInteraction::shrink(Vec3 endScale, float duration) {
 engine::Routine PlayerInteraction::winRoutine(float delay) {
     co_await engine::waitSeconds(delay);
     auto& settings = runtime().settings();
-    if (settings.getInt(keys::LevelPassed, 0) < level) settings.setInt(keys::LevelPassed, level);
+    // Stored only when higher than what is stored, and so as it is stored when saved: another
+    // game on the same data folder may have won further meanwhile.
+    settings.raiseInt(keys::LevelPassed, level);
     // A phone's system kills a game in the background without warning: a win is saved the
     // moment it counts, not at the next normal exit.
     settings.flush();

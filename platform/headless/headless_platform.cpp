@@ -3,7 +3,8 @@
 namespace headless {
 
 HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
-    : sdks_({.clock = sdk::SdkClock::Mode::Virtual,
+    : bridge_(device_, options.machineId),
+      sdks_({.clock = sdk::SdkClock::Mode::Virtual,
              .simulatedUser = true,
              .settings = options.sdk,
              .analytics = options.analytics}),

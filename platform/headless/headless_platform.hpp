@@ -32,6 +32,8 @@ struct HeadlessOptions {
     sdk::AnalyticsConfig analytics = {};
     // What the wall clock reads when the run starts; it then moves on with the run's game time.
     std::int64_t startSecondsSinceEpoch = engine::GameWallClock::kDefaultStart;
+    // Where the device bridge reads the machine's id for the app (empty: systemd's).
+    sdk::LocaleDeviceBridge::AppSpecificId machineId = {};
 };
 
 class HeadlessPlatform {
@@ -50,7 +52,7 @@ class HeadlessPlatform {
   private:
     MemoryDevice device_;
     RecordingMixer mixer_;
-    sdk::LocaleDeviceBridge bridge_{device_};
+    sdk::LocaleDeviceBridge bridge_;
     sdk::SimulatedSdks sdks_;
     FixedClock clock_{sdks_.clock()};
     HeadlessWebViews webViews_;

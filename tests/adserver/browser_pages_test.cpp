@@ -16,28 +16,15 @@ struct PageCase {
     std::string resource;
 };
 
-// Loads `url` in headless Chromium until its network is quiet; returns the console's lines.
-std::vector<std::string> consoleOf(const std::string& url, const fs::path& profile) {
-    std::string command;
-    for (const std::string& arg : headlessChromium(profile)) command += shellQuote(arg) + " ";
-    command += "--virtual-time-budget=4000 --enable-logging=stderr --v=0 --dump-dom " +
-               shellQuote(url) + " 2>&1 >/dev/null";
-    CommandResult r = runCommand(command);
-    std::vector<std::string> console;
-    for (std::size_t at = 0, nl; (nl = r.output.find('\n', at)) != std::string::npos; at = nl + 1) {
-        std::string line = r.output.substr(at, nl - at);
-        if (line.find(":CONSOLE") != std::string::npos) console.push_back(line);
-    }
-    return console;
-}
-
 class BrowserPages : public AdServerTest {};
 
 TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParameter) {
     ASSERT_TRUE(haveTool("chromium")) << "Debian's chromium is needed (scripts/setup.sh)";
     startServer();
     const std::vector<PageCase> pages = {
-        {"/publi/htmls/defaultBannerAndroid.html", "CampanyaPorDefecto", "bannerDefecto"},
+        // The game names its built-in default banner's campaign "defecto" (counted as the default
+        // pages' campaign).
+        {"/publi/htmls/defaultBannerAndroid.html", "defecto", "bannerDefecto"},
         {"/publi/htmls/defaultInterAndroid.html", "CampanyaPorDefecto", "interPorDefecto"},
         {"/publi/htmls/defaultIncentivadoAndroid.html", "CampanyaPorDefecto", "interPorDefecto"},
         {"/publi/campanyas/torre-bloques/banner.html", "crest-torre-bloques", "tb-banner"},
@@ -70,8 +57,8 @@ TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParame
                       "&idioma=es&pais=ES&plataforma=Android&id_dispositivo=0123456789abcdef"
                       "&id_impresion=imp" +
                       std::to_string(n);
-        std::vector<std::string> console =
-            consoleOf(base + page.path + query, temp.path() / ("profile-" + std::to_string(n)));
+        std::vector<std::string> console = testing_support::pageConsole(
+            base + page.path + query, temp.path() / ("profile-" + std::to_string(n)));
         EXPECT_TRUE(console.empty()) << page.path << ":\n" << console.front();
         ++n;
     }
@@ -90,17 +77,18 @@ TEST_F(BrowserPages, EveryPageLoadsCleanlyAndReportsItsImpressionWithEveryParame
             continue;
         }
         ASSERT_TRUE(st.step()) << page.path << " reported no impression";
-        const std::vector<std::string> expected = {"impresion",
-                                                   "1",
-                                                   "1.3",
-                                                   "2",
-                                                   page.resource,
-                                                   page.campaign,
-                                                   "es",
-                                                   "ES",
-                                                   "Android",
-                                                   "0123456789abcdef",
-                                                   "imp" + std::to_string(n - 1)};
+        const std::vector<std::string> expected = {
+            "impresion",
+            "1",
+            "1.3",
+            "2",
+            page.resource,
+            page.campaign == "defecto" ? "CampanyaPorDefecto" : page.campaign,
+            "es",
+            "ES",
+            "Android",
+            "0123456789abcdef",
+            "imp" + std::to_string(n - 1)};
         for (int i = 0; i < int(expected.size()); ++i)
             EXPECT_EQ(st.text(i), expected[std::size_t(i)]) << page.path << " column " << i;
         EXPECT_FALSE(st.step()) << page.path << " reported twice";

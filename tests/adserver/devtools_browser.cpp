@@ -41,21 +41,6 @@ std::string base64Decoded(const std::string& in) {
 
 }  // namespace
 
-std::vector<std::string> headlessChromium(const std::filesystem::path& profile) {
-    std::filesystem::create_directories(profile);
-    std::vector<std::string> args = {"chromium",
-                                     "--headless",
-                                     "--disable-gpu",
-                                     "--disable-quic",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + profile.string()};
-    if (::geteuid() == 0) args.push_back("--no-sandbox");
-    return args;
-}
-
 DevToolsBrowser::DevToolsBrowser(const std::filesystem::path& profile, int width, int height) {
     int to[2], from[2];
     if (::pipe2(to, O_CLOEXEC) != 0 || ::pipe2(from, O_CLOEXEC) != 0) {

@@ -13,13 +13,11 @@
 #include <sys/types.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/chromium.hpp"
+
 namespace adserver_test {
 
-// The command line of every headless Chromium these tests start, before the address: a profile
-// of its own in `profile` (a new, empty folder), nothing fetched in the background (updates,
-// sync, QUIC probes) that could write to the console or slow a page, and its sandbox off only
-// under root, where it lacks the user namespaces it needs.
-std::vector<std::string> headlessChromium(const std::filesystem::path& profile);
+using testing_support::headlessChromium;
 
 class DevToolsBrowser {
   public:

@@ -455,7 +455,7 @@ TEST_F(SettingsStoreTest, TwoStoresSavingIntoOneFolderNeverLeaveAFileTheReaderRe
 TEST_F(SettingsStoreTest, ASecondGameOnTheFolderNeverUndoesTheFirstsProgress) {
     SettingsStore a(file), b(file);
     auto win = [](SettingsStore& s, int level) {
-        if (s.getInt("LevelPassed", 0) < level) s.setInt("LevelPassed", level);
+        s.raiseInt("LevelPassed", level);
         s.setInt("clevel", level + 1);
         ASSERT_TRUE(s.flush());
     };
@@ -470,6 +470,32 @@ TEST_F(SettingsStoreTest, ASecondGameOnTheFolderNeverUndoesTheFirstsProgress) {
     EXPECT_EQ(disk.getInt("modoJuego", 1), 0);
     EXPECT_EQ(disk.getInt("clevel", 0), 4) << "B's own change is saved";
     EXPECT_EQ(b.getInt("LevelPassed", 0), 105);
+}
+
+// The other game's save lands between this game's write and its save: a raise keeps the higher
+// value and an addition adds to what the other saved, while a replacement replaces.
+TEST_F(SettingsStoreTest, AWriteJoinsWhatAnotherGameSavedBeforeItsSave) {
+    SettingsStore a(file), b(file);
+    b.raiseInt("LevelPassed", 2);
+    b.addInt("Coins", 1);
+    b.setInt("modoJuego", 0);
+    a.raiseInt("LevelPassed", 50);
+    a.addInt("Coins", 3);
+    a.setInt("modoJuego", 1);
+    ASSERT_TRUE(a.flush());
+    EXPECT_EQ(b.getInt("LevelPassed", 0), 50) << "a read takes in the other's save";
+    EXPECT_EQ(b.getInt("Coins", 0), 4);
+    ASSERT_TRUE(b.flush());
+    SettingsStore disk(file);
+    EXPECT_EQ(disk.getInt("LevelPassed", 0), 50);
+    EXPECT_EQ(disk.getInt("Coins", 0), 4);
+    EXPECT_EQ(disk.getInt("modoJuego", -1), 0);
+    // A raise that is no higher changes nothing; an addition stops at the 32-bit limit.
+    disk.raiseInt("LevelPassed", 7);
+    EXPECT_FALSE(disk.dirty());
+    disk.setInt("Coins", 2147483646);
+    disk.addInt("Coins", 5);
+    EXPECT_EQ(disk.getInt("Coins", 0), 2147483647);
 }
 
 // ----- The text form -----

@@ -256,6 +256,57 @@ TEST_F(ConsentPopup, SparesStayAsDesignedAndNoPopupAsksNoOne) {
     EXPECT_TRUE(again.stepUntilScene(game::scenes::Levels));
 }
 
+// One decision everywhere: for every stored answer (none, 0, 1, 2, and values that are no answer),
+// in a country where consent is asked and one where it is not, with the device id readable or
+// not, AdMob's requests, what Unity Ads is told, the house banner's device id and the popup all
+// agree. Personalised only with an accepted answer, or with none where consent is not asked.
+TEST_F(ConsentPopup, EveryNetworkAndThePopupMakeTheSameDecision) {
+    const std::optional<int> answers[] = {std::nullopt, 0, 1, 2, 3, -1};
+    for (const char* locale : {"de_DE", "en_US"}) {
+        for (std::optional<int> answer : answers) {
+            for (bool idReadable : {true, false}) {
+                const bool asked = std::string(locale) == "de_DE";
+                const bool personalised = answer == 1 || (!answer && !asked);
+                const bool opens = asked && answer != 1 && answer != 2;
+                SCOPED_TRACE(std::string(locale) + " stored " +
+                             (answer ? std::to_string(*answer) : "none") +
+                             (idReadable ? ", id readable" : ", no id"));
+                LogCapture::start();
+                GameHarness h({.locale = locale,
+                               .adServer = server_->endpoint(),
+                               .sdk = {.admobFill = 0, .unityFill = 0},
+                               .machineIdReadable = idReadable});
+                if (answer) h.setSetting(game::keys::GDPR_Aceptado, *answer);
+                h.boot();
+                ASSERT_TRUE(
+                    h.stepUntil([&] { return !h.platform().webViews().loads().empty(); }, 600));
+                h.seconds(1);  // every network has made its requests
+                EXPECT_EQ(panelOpen(h), opens);
+
+                std::size_t admob = 0, unity = 0;
+                for (const engine::LogEntry& e : LogCapture::entries()) {
+                    if (e.text.starts_with("admob sdk: load ")) {
+                        ++admob;
+                        EXPECT_EQ(e.text.ends_with(" npa=1"), !personalised) << e.text;
+                    } else if (e.text.starts_with("unity sdk: load ")) {
+                        ++unity;
+                        EXPECT_TRUE(
+                            e.text.ends_with(personalised ? " consent=true" : " consent=false"))
+                            << e.text;
+                    }
+                }
+                EXPECT_GT(admob, 0u);
+                EXPECT_GT(unity, 0u);
+                const std::string banner = h.platform().webViews().loads().front().url;
+                const auto id = banner.find("&id_dispositivo=");
+                ASSERT_NE(id, std::string::npos) << banner;
+                const bool carriesId = banner.compare(id, 17, "&id_dispositivo=&") != 0;
+                EXPECT_EQ(carriesId, personalised && idReadable) << banner;
+            }
+        }
+    }
+}
+
 // The game's binary as a person runs it, headless, with its embedded ad server and a fresh data
 // folder: in Germany the popup opens (its panel in the scene's dump), in the United States not.
 TEST(ConsentPopupRun, AHeadlessFirstRunInGermanyShowsThePopupAndInTheUnitedStatesDoesNot) {

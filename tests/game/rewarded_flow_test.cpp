@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/house/in_nuestra_controller.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/server_setting/ad_server_connection.hpp"
+#include "app/ad_closer.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "tests/support/harness.hpp"
@@ -117,6 +119,43 @@ TEST(RewardedFlow, ALevelsMapButtonShowsTheCountdownOnceTheVideoHasPlayed) {
     ASSERT_TRUE(h.stepUntil([&] { return h.find("textoTiempo") != nullptr; }, 60 * 15));
     EXPECT_EQ(textOf(h, "textoTiempo"), "05:00");
     EXPECT_TRUE(h.logged("aaa PubliController-88: Dar recompensa: Admob"));
+}
+
+// The house rewarded page, headless: its lock counts down in game time (fifteen seconds, shown
+// second by second), and the simulated user closes it two seconds after it unlocks, for the
+// reward. However long the process takes, the frames are the same.
+TEST(RewardedFlow, TheHouseRewardedPageUnlocksInGameTimeAndTheSimulatedUserTakesTheReward) {
+    ads::AdServerSettingOptions setting;
+    setting.setting = "embedded";
+    ads::AdServerConnection connection(GameHarness::assetsDir(), setting);
+    GameHarness h({.adServer = connection.endpoint()});
+    h.boot();
+    ASSERT_TRUE(h.stepUntil([] { return PubliController::manejadoresRedes.has_value(); }, 600));
+    PubliController* live = PubliController::publiController;
+    live->ordenIncentivados[0] = ads::StringList{"Nuestra"};
+    live->mostrarIncentivado(0);
+    ads::InNuestraController* house = ads::InNuestraController::esta;
+    ASSERT_TRUE(house && house->isIncentivadoOpen());
+
+    app::AdCloser user(h.platform().sdks(), 2);
+    std::vector<std::string> shown;  // the countdown's texts, as they change
+    long unlockedAt = -1, rewardedAt = -1;
+    for (long frame = 1; frame <= 60 * 30 && rewardedAt < 0; ++frame) {
+        user.beforeFrame(h.rt());
+        h.step();
+        const std::string text = textOf(h, "Contador");
+        if (shown.empty() || shown.back() != text) shown.push_back(text);
+        if (unlockedAt < 0 && house->incentivadoBloqueadoHasta == 0) unlockedAt = frame;
+        if (h.logged("aaa PubliController-88: Dar recompensa: Nuestra")) rewardedAt = frame;
+    }
+    // Whole seconds of game time: the lock opens once the clock is past its 15 s.
+    EXPECT_GE(unlockedAt, 15 * 60);
+    EXPECT_LE(unlockedAt, 16 * 60 + 1);
+    EXPECT_EQ(shown.front(), "15");
+    EXPECT_EQ(shown.size(), 17u);  // 15 to 0, then -1 as it opens
+    EXPECT_GE(rewardedAt - unlockedAt, 2 * 60);
+    EXPECT_LE(rewardedAt - unlockedAt, 2 * 60 + 3);
+    EXPECT_FALSE(house->isIncentivadoOpen());
 }
 
 }  // namespace

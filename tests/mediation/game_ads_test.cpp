@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/server_setting/ad_server_connection.hpp"
@@ -167,6 +169,76 @@ TEST(GameAds, ARejectedAnswerMakesEveryAdmobRequestNonPersonalised) {
     }
     EXPECT_GE(requests, 3u) << out;  // interstitials and the level menu's banner
     EXPECT_NE(out.find("unity sdk: initialize 5712345 test=true consent=false"), std::string::npos);
+}
+
+// Headless, every timed rule of the ad layer reads game time: one script, run three times (the
+// third paused for five seconds in the middle), meets the same ads in the same frames. It asks
+// for an interstitial every 20 s, 21 times over 400 s; the sample app's gaps (30, 60 and 90 s,
+// then 120 s, the first one used up by the first request) let through the requests at 0, 80,
+// 180 and 320 s, in the very frames they were asked in.
+TEST(GameAds, OneScriptMeetsTheSameAdsInTheSameFramesPausedOrNot) {
+    testing_support::TempFolder folder;
+    const std::string script = (folder.path() / "pacing.txt").string();
+    {
+        std::ofstream out(script);
+        out << "wait 3s\n";
+        for (int request = 0; request < 21; ++request) {
+            out << "ad interstitial 0\n";
+            for (int frame = 0; frame < 1200; ++frame) out << "wait 1\nlog .\n";
+        }
+    }
+    // The game's log without what differs between runs on purpose: the embedded server's port
+    // and the impression ids. The server's own lines come from its threads, when it answers. The
+    // paused run is stopped once it has asked for five interstitials, for five seconds of the
+    // machine's time.
+    auto run = [&](bool pause) {
+        testing_support::TempFolder data;
+        const std::string log = (data.path() / "log.txt").string();
+        std::string command = testing_support::shellQuote(std::string(MAZE_BIN_DIR) + "/maze3d") +
+                              " --headless --data-dir " +
+                              testing_support::shellQuote((data.path() / "data").string()) +
+                              " --assets-dir " + testing_support::shellQuote(MAZE_SOURCE_ASSETS) +
+                              " --script " + testing_support::shellQuote(script) + " 2>" +
+                              testing_support::shellQuote(log);
+        if (pause)
+            command += " & game=$!; until [ \"$(grep -c 'Cargando Inter' " +
+                       testing_support::shellQuote(log) +
+                       ")\" -ge 5 ]; do sleep 0.001; done; kill -STOP $game; "
+                       // Stopped in the middle of the run, not after it.
+                       "grep -q 'adserver: stopped' " +
+                       testing_support::shellQuote(log) +
+                       " && exit 3; sleep 5; kill -CONT $game; wait $game";
+        EXPECT_EQ(testing_support::runCommand(command).exitCode, 0);
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        static const std::regex port("127\\.0\\.0\\.1:[0-9]+"),
+            impression("id_impresion=[0-9a-f]+");
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with("INFO  adserver: "))
+                lines.push_back(std::regex_replace(std::regex_replace(line, port, "HOST"),
+                                                   impression, "id_impresion=ID"));
+        return lines;
+    };
+    // The first line where two logs part, or none.
+    auto parting = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (i >= a.size() || i >= b.size() || a[i] != b[i])
+                return "line " + std::to_string(i + 1) + ": " + (i < a.size() ? a[i] : "<end>") +
+                       " | " + (i < b.size() ? b[i] : "<end>");
+        return std::string();
+    };
+    const std::vector<std::string> first = run(false);
+    EXPECT_EQ(parting(first, run(false)), "");
+    EXPECT_EQ(parting(first, run(true)), "");
+
+    std::vector<long> passedAt;  // frames into the requests, counted by the script's marks
+    long frame = 0;
+    for (const std::string& line : first) {
+        if (line == "INFO  .") ++frame;
+        if (line == "INFO  aaa: Lanzando Inter Admob") passedAt.push_back(frame);
+    }
+    EXPECT_EQ(frame, 21 * 1200);
+    EXPECT_EQ(passedAt, (std::vector<long>{0, 80 * 60, 180 * 60, 320 * 60}));
 }
 
 }  // namespace

@@ -17,10 +17,16 @@ std::filesystem::path GameHarness::assetsDir() {
 GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) {
     LogCapture::start();
     if (options_.persistent) dataFolder_.emplace();
-    platform_ = std::make_unique<headless::HeadlessPlatform>(
-        headless::HeadlessOptions{.locale = options_.locale,
-                                  .screenWidth = options_.screenWidth,
-                                  .screenHeight = options_.screenHeight});
+    platform_ = std::make_unique<headless::HeadlessPlatform>(headless::HeadlessOptions{
+        .locale = options_.locale,
+        .screenWidth = options_.screenWidth,
+        .screenHeight = options_.screenHeight,
+        .sdk = options_.sdk,
+        .machineId = options_.machineIdReadable ? sdk::LocaleDeviceBridge::AppSpecificId()
+                                                : [](std::string_view) {
+                                                      return engine::Result<std::string>::failure(
+                                                          "no machine id: the file is empty");
+                                                  }});
     create();
 }
 

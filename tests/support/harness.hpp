@@ -26,6 +26,8 @@ struct HarnessOptions {
     int screenHeight = 960;
     bool persistent = true;               // keep settings in the data folder (false: memory only)
     ads::AdServerEndpoint adServer = {};  // none: no ads, as with --ad-server off
+    sdk::SdkSettings sdk = {};            // the simulated SDKs, as --sdk-fill and --sdk-latency
+    bool machineIdReadable = true;        // false: the device id cannot be read
 };
 
 class GameHarness {

@@ -8,7 +8,7 @@
 // build's web/ folder), MAZE_BIN_DIR (the native binaries: maze-adserver, maze3d).
 
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -19,14 +19,26 @@ export const webBuild = process.env.MAZE_WEB_BUILD;
 export const binDir = process.env.MAZE_BIN_DIR;
 
 // Chromium as these tests run it: headless, on SwiftShader (the WebGL2 of a machine without a
-// GPU, asked for by name: Chromium no longer falls back on it by itself), nothing fetched in the
-// background, its sandbox off only under root.
+// GPU, allowed by name: Chromium no longer falls back on it by itself), nothing fetched in the
+// background, its sandbox off only under root. With MAZE_BROWSER_CORES ("0,1") the browser and
+// all its processes run on those cores alone, as on a phone of that many; the ad server is not
+// the phone and stays where it is.
+function browserCommand() {
+  const cores = process.env.MAZE_BROWSER_CORES;
+  if (!cores) return '/usr/bin/chromium';
+  const folder = mkdtempSync(join(tmpdir(), 'maze-chromium-'));
+  const wrapper = join(folder, 'chromium');
+  writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${cores} /usr/bin/chromium "$@"\n`);
+  chmodSync(wrapper, 0o755);
+  return wrapper;
+}
+
 export async function launchBrowser(extraArgs = []) {
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-quic',
+  const args = ['--enable-unsafe-swiftshader', '--disable-quic',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
+  return chromium.launch({ executablePath: browserCommand(), headless: true, args });
 }
 
 // maze-adserver serving the web build, over a database of its own. stop() ends it.

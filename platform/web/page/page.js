@@ -13,15 +13,9 @@
     message.textContent = spanish ? castellano : english;
   }
 
-  function hasWebGL2() {
-    try {
-      return !!document.createElement('canvas').getContext('webgl2');
-    } catch (error) {
-      return false;
-    }
-  }
-
-  if (!hasWebGL2()) {
+  // Whether the browser knows WebGL2 at all; whether it can make a context here the game finds
+  // out when it makes its own (a throwaway one would cost the first frame a context's start).
+  function noWebGL2() {
     bar.parentNode.style.display = 'none';
     say('This browser cannot draw the game: it needs WebGL 2, which every current browser on ' +
         'phones and computers has. Update the browser, or turn hardware acceleration on in its ' +
@@ -29,11 +23,20 @@
         'Este navegador no puede dibujar el juego: necesita WebGL 2, que tienen todos los ' +
         'navegadores actuales de móviles y ordenadores. Actualiza el navegador, o activa la ' +
         'aceleración por hardware en sus ajustes, y vuelve a abrir esta página.');
+  }
+  if (typeof WebGL2RenderingContext === 'undefined') {
+    noWebGL2();
     return;
   }
 
   var total = 0;
   window.Module = {
+    // maze-adserver answers this beside the files of the game it serves; any other site does
+    // not. Asked now, while the game loads (pre.js waits for the answer).
+    mazeAdServer: fetch('ad-server.json', {credentials: 'omit', cache: 'no-store'})
+      .then(function (answer) { return answer.ok ? answer.json() : null; })
+      .then(function (about) { return !!(about && about.adServer === true); })
+      .catch(function () { return false; }),
     canvas: document.getElementById('game'),
     // The game's log lines start with their level.
     print: function (text) { console.log(text); },
@@ -57,8 +60,7 @@
         setTimeout(function () { loading.style.display = 'none'; }, 300);
         document.getElementById('game').focus();
       } else {
-        say('The game could not start its drawing in this browser.',
-            'El juego no ha podido empezar a dibujar en este navegador.');
+        noWebGL2();
       }
     },
     onAbort: function () {

@@ -10,12 +10,10 @@ Module['preRun'].push(function () {
     removeRunDependency('maze-data-folder');
   });
 
-  // maze-adserver answers this beside the files of the game it serves; any other site does not.
+  // Whether the site is the game's ad server: asked by the page as it loads (page.js).
   addRunDependency('maze-ad-server');
   var done = function () { removeRunDependency('maze-ad-server'); };
-  fetch('ad-server.json', {credentials: 'omit', cache: 'no-store'})
-    .then(function (answer) { return answer.ok ? answer.json() : null; })
-    .then(function (about) { Module['mazeServedByAdServer'] = !!(about && about.adServer === true); })
-    .catch(function () {})
+  Promise.resolve(Module['mazeAdServer'])
+    .then(function (served) { Module['mazeServedByAdServer'] = !!served; })
     .then(done, done);
 });

@@ -1,5 +1,6 @@
-// The maze3d binary in a window on the virtual display, ended by a signal as a desktop session
-// or a terminal ends it: it leaves at once, normally, with what it had not saved yet on disk.
+// The maze3d binary in a window on the virtual display: ended by a signal as a desktop session or
+// a terminal ends it, it leaves at once, normally, with what it had not saved yet on disk; and
+// the autopilot plays in it with the ads on, closing what covers the game itself.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,21 @@ TEST(WindowSignals, SigintAndSigtermEndTheWindowSavingTheSettings) {
         EXPECT_EQ(engine::SettingsStore(data.path() / "settings.txt").getInt("clevel"), 7)
             << strsignal(signal);
     }
+}
+
+// The networks of the SDKs have nothing, so the level menu gets a house interstitial in a web
+// page; the autopilot taps its close button, as it taps the SDKs' when they show one.
+TEST(WindowAutoplay, WinsItsLevelsWithTheAdsOnClosingWhatCoversTheGame) {
+    VirtualDisplay& display = VirtualDisplay::get();
+    if (!display.available()) GTEST_SKIP() << "no display: " << display.problem();
+    testing_support::TempFolder data;
+    testing_support::ChildProcess game(
+        {std::string(MAZE_BIN_DIR) + "/maze3d", "--autoplay", "1-3", "--sdk-fill",
+         "admob=0,unity=0", "--data-dir", data.path().string(), "--assets-dir", MAZE_SOURCE_ASSETS},
+        testing_support::ChildProcess::Reads::StandardOutput);
+    EXPECT_TRUE(game.waitForLine("won 3 of 3 levels", 240)) << game.log();
+    EXPECT_EQ(game.stopWith(SIGTERM), 0);
+    EXPECT_EQ(engine::SettingsStore(data.path() / "settings.txt").getInt("LevelPassed"), 3);
 }
 
 }  // namespace
