@@ -244,30 +244,33 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
     player->mapBottomCover = (190 + 115 + 10) / 960.0f;
 
     // The win card under the sign: the run's time with the level's best, and the news of a
-    // record. Shown by the controller when the level is won.
+    // record. Shown by the controller when the level is won, in the joystick's place.
     engine::GameObject* card = ov::image({.parent = canvas,
                                           .name = "TarjetaGanado",
                                           .anchor = {0.5f, 0.4f},
-                                          .center = {0, 215},
-                                          .size = {460, 120},
+                                          .center = {0, 240},
+                                          .size = {420, 150},
                                           .color = palette::kBackButton});
     engine::GameObject* cardTime = ov::text({.parent = card,
                                              .name = "txtTiempoGanado",
-                                             .center = {0, -24},
-                                             .size = {440, 50},
-                                             .fontSize = 30});
+                                             .center = {0, -42},
+                                             .size = {400, 44},
+                                             .fontSize = 34});
+    engine::GameObject* cardBest = ov::text(
+        {.parent = card, .name = "txtMejor", .center = {0, 0}, .size = {400, 34}, .fontSize = 26});
     engine::GameObject* record = ov::text({.parent = card,
                                            .name = "txtRecord",
-                                           .center = {0, 28},
-                                           .size = {440, 50},
+                                           .center = {0, 42},
+                                           .size = {400, 44},
                                            .text = localized("¡Nuevo récord!", "New record!"),
-                                           .fontSize = 34,
+                                           .fontSize = 32,
                                            .color = palette::kTitle});
     card->setActive(false);
     player->records = std::move(records);
     player->txtTiempo = clock->getComponent<engine::Text>();
     player->winCard = card;
     player->winCardTime = cardTime->getComponent<engine::Text>();
+    player->winCardBest = cardBest->getComponent<engine::Text>();
     player->winCardRecord = record->getComponent<engine::Text>();
     if (replayLevel) {
         // A run played back takes no input: the map and the mode buttons stand aside.

@@ -279,15 +279,18 @@ void PlayerInteraction::showWinCard() {
     if (!card) return;
     const Localized localized(runtime().device());
     std::optional<int> best = records ? records->best(level) : std::nullopt;
-    std::string text = localized("Tiempo ", "Time ") + formatLevelTime(run_.timeMs);
-    if (replaying())
-        text = localized("Mejor partida ", "Best run ") + formatLevelTime(run_.timeMs);
-    else if (best)
-        text += localized("   Mejor ", "   Best ") + formatLevelTime(*best);
-    if (winCardTime) winCardTime->text = text;
+    const std::string time = formatLevelTime(run_.timeMs);
+    if (winCardTime)
+        winCardTime->text = replaying() ? localized("Mejor partida ", "Best run ") + time
+                                        : localized("Tiempo ", "Time ") + time;
+    if (winCardBest)
+        winCardBest->text =
+            best && !replaying() ? localized("Mejor ", "Best ") + formatLevelTime(*best) : "";
     const bool beaten = outcome_.record && outcome_.bestBefore.has_value();
     if (winCardRecord) winCardRecord->gameObject().setActive(beaten);
     card->setActive(true);
+    // The ball is in the goal: the joystick has nothing left to push, and the card takes its place.
+    if (js) js->gameObject().setActive(false);
 }
 
 void PlayerInteraction::Volver() {

@@ -78,6 +78,7 @@ class PlayerInteraction : public engine::Component {
     engine::Ref<engine::Text> txtTiempo;
     engine::ObjectRef winCard;
     engine::Ref<engine::Text> winCardTime;
+    engine::Ref<engine::Text> winCardBest;
     engine::Ref<engine::Text> winCardRecord;
     // The view leans with the board in tilt mode, up to this far, easing in over about this long.
     static constexpr float kMaxLeanDegrees = 8;

@@ -108,8 +108,8 @@ TEST(LevelRecords, AWinShowsItsTimeKeepsTheBestAndTheMenuShowsIt) {
         ASSERT_TRUE(h.stepUntil([&] { return p->nivelganado; }, 120));
         EXPECT_EQ(p->outcome().record, c.record);
         const int best = c.record ? run : 500;
-        EXPECT_EQ(text(h, "txtTiempoGanado"),
-                  "Time " + game::formatLevelTime(run) + "   Best " + game::formatLevelTime(best));
+        EXPECT_EQ(text(h, "txtTiempoGanado"), "Time " + game::formatLevelTime(run));
+        EXPECT_EQ(text(h, "txtMejor"), "Best " + game::formatLevelTime(best));
         EXPECT_TRUE(p->winCard->activeSelf());
         EXPECT_EQ(p->winCardRecord->gameObject().activeSelf(), c.newRecordShown);
         EXPECT_NE(readAll(preferencesOf(h)).find("best 1 " + std::to_string(best) + "\n"),
