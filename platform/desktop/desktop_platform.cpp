@@ -256,7 +256,7 @@ void DesktopPlatform::detach(engine::Runtime& rt) {
 void DesktopPlatform::draw(engine::Runtime& rt, double blend) {
     if (minimized_) return;
     const engine::Time& t = rt.time();
-    const gl::SceneGeometry::Clock clock{t.time, t.fixedTime, blend};
+    const gl::SceneGeometry::Clock clock{t.time, t.fixedTime, blend, t.fixedDeltaTime};
     const bool still = renderer_->prepare(rt.world(), clock, viewport_, webViews_.images());
     if (still && options_.rest && !redraw_) return;
     renderer_->drawPrepared(clock, viewport_);

@@ -157,7 +157,7 @@ void SceneGeometry::reset() {
 }
 
 void SceneGeometry::gather(const engine::World& world, const Clock& clock, float aspect) {
-    motion_.beginFrame(clock.fixedTime);
+    motion_.beginFrame(clock.fixedTime, clock.fixedStep);
     opaque_.clear();
     blended_.clear();
 

@@ -199,7 +199,7 @@ void WebPlatform::attach(engine::Runtime& rt) {
         rt.subscribeSceneLoaded([this](const std::string&) { renderer_->scene().reset(); });
     rt.setDrawHook([this, &rt](double blend) {
         const engine::Time& t = rt.time();
-        renderer_->draw(rt.world(), {t.time, t.fixedTime, blend}, viewport_);
+        renderer_->draw(rt.world(), {t.time, t.fixedTime, blend, t.fixedDeltaTime}, viewport_);
     });
 }
 
