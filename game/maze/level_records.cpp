@@ -1,43 +1,15 @@
 #include "game/maze/level_records.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/log.hpp"
+#include "engine/store/data_file.hpp"
 #include "game/flow/player_preferences.hpp"
 
 namespace game {
 namespace {
 
-constexpr std::uintmax_t kMaxReplayBytes = 4 * 1024 * 1024;
-
-// Written whole to a fresh file beside the old one and renamed over it.
-bool writeFileWhole(const std::filesystem::path& file, const std::string& data) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::string pattern = file.string() + ".tmp-XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0644) == 0;
-    for (std::string_view rest = data; ok && !rest.empty();) {
-        ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) rest.remove_prefix(std::size_t(n));
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(pattern.c_str(), file.c_str()) == 0) return true;
-    ::unlink(pattern.c_str());
-    return false;
-}
+constexpr std::size_t kMaxReplayBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -71,10 +43,14 @@ LevelRecords::Outcome LevelRecords::finish(const Replay& run) {
     if (!out.record || run.pushes.size() > Replay::kMaxSteps) return out;
     if (folder_.empty()) {
         inMemory_[run.level] = run;
-    } else if (!writeFileWhole(fileFor(run.level), run.serialize())) {
-        engine::Log::error("the best run of level " + std::to_string(run.level) +
-                           " could not be saved to " + fileFor(run.level).string() + ": " +
-                           std::strerror(errno));
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        if (std::string why = engine::replaceDataFile(fileFor(run.level), run.serialize());
+            !why.empty())
+            engine::Log::error("the best run of level " + std::to_string(run.level) +
+                               " could not be saved to " + fileFor(run.level).string() + ": " +
+                               why);
     }
     return out;
 }
@@ -89,17 +65,13 @@ std::optional<Replay> LevelRecords::replay(int level, std::uint32_t maze) const 
             why = "none is kept";
     } else {
         const std::filesystem::path file = fileFor(level);
-        std::error_code ec;
-        auto size = std::filesystem::file_size(file, ec);
-        if (ec || !std::filesystem::is_regular_file(file, ec)) {
+        engine::DataFileRead read = engine::readDataFile(file, kMaxReplayBytes);
+        if (read.outcome == engine::DataFileRead::Outcome::Missing) {
             why = "none is kept";
-        } else if (size > kMaxReplayBytes) {
-            why = file.string() + " is larger than any replay";
-        } else if (std::ifstream in(file, std::ios::binary); !in) {
-            why = file.string() + " cannot be opened";
+        } else if (read.outcome != engine::DataFileRead::Outcome::Read) {
+            why = file.string() + (read.why.empty() ? " cannot be read" : " " + read.why);
         } else {
-            std::string text(std::istreambuf_iterator<char>(in), {});
-            r = Replay::parse(text, why);
+            r = Replay::parse(read.text, why);
             if (!r) why = file.string() + " is " + why;
         }
     }
