@@ -255,7 +255,14 @@ TEST_F(HouseAdsInTheWindow, PagesFollowTheWindowAndCoverNoControl) {
             ASSERT_TRUE(painted(1));
             onLevels = true;
         }
-        gl::Bitmap shot = frames(20, "banner_" + at);
+        // The page paints itself anew at its new size, a moment after the window's resize.
+        const float unitNow = std::min(float(size.width) / 540, float(size.height) / 960);
+        EXPECT_TRUE(until([&] {
+            auto now = platform_->webViews().images();
+            return now.size() == 1 && std::abs(now[0].pixelsWide - 320 * unitNow) <= 1;
+        })) << at;
+        frames(20);
+        gl::Bitmap shot = frames(1, "banner_" + at);
         ASSERT_EQ(shot.width, size.width) << at;
         ASSERT_EQ(shot.height, size.height) << at;
         auto images = platform_->webViews().images();
@@ -268,9 +275,11 @@ TEST_F(HouseAdsInTheWindow, PagesFollowTheWindowAndCoverNoControl) {
         EXPECT_NEAR(b.x + b.width / 2, W / 2, 1) << at;
         EXPECT_NEAR(b.y + b.height, H, 1) << at;
         EXPECT_GE(b.y, H * (1 - 0.07f) - 1) << at << ": above the free strip";
-        // The page's own pixels are there, where it stands.
-        Rgb page = colorAt(shot, {b.x + 12, b.y + b.height / 2});
-        EXPECT_GT(page.r + page.g + page.b, 0.3f) << at;
+        // The page's own pixels are there, where it stands: its bright title and button.
+        EXPECT_GT(pixelsIn(shot, {b.x + b.width / 2, b.y + b.height / 2}, {b.width, b.height},
+                           [](const std::uint8_t* px) { return px[0] > 200 || px[1] > 200; }),
+                  20)
+            << at;
         for (const char* control : {"btnContinue", "btnLeft", "btnRight", "btnBack"}) {
             engine::OverlayRect& r = rect(control);
             engine::Vec2 c = r.screenCenter(), sz = r.screenSize();
