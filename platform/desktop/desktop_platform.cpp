@@ -425,6 +425,30 @@ bool DesktopPlatform::step(engine::Runtime& rt, double seconds, gl::Bitmap* capt
     return true;
 }
 
+void DesktopPlatform::rest() {
+    // A still screen: the next frame when something happens, or a little later. Web pages load
+    // and paint through GTK's main context, which SDL's wait does not hear: while there are
+    // pages, it turns every few milliseconds and a page that painted ends the rest.
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 end = SDL_GetPerformanceCounter() + Uint64(kRestSeconds * double(frequency));
+    if (webViews_.liveViews() == 0) {
+        SDL_WaitEventTimeout(nullptr, int(kRestSeconds * 1000));
+        return;
+    }
+    auto painted = [this] {
+        std::uint64_t sum = 0;
+        for (const gl::PageImage& p : webViews_.images())
+            sum += p.version * 31 + std::uint64_t(p.id);
+        return sum;
+    };
+    const std::uint64_t before = painted();
+    while (SDL_GetPerformanceCounter() < end) {
+        if (SDL_WaitEventTimeout(nullptr, kRestSliceMs)) return;
+        webViews_.pump(device_.screenWidth(), device_.screenHeight());
+        if (painted() != before) return;
+    }
+}
+
 void DesktopPlatform::runFor(engine::Runtime& rt, double seconds) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 end = SDL_GetPerformanceCounter() + Uint64(seconds * double(frequency));
@@ -452,8 +476,7 @@ int DesktopPlatform::run(engine::Runtime& rt) {
         bool wantShot = lastFrame && !options_.screenshot.empty();
         if (!step(rt, seconds, wantShot ? &shot : nullptr)) break;
         if (!drawn_ && !minimized_ && options_.rest) {
-            // A still screen: the next frame when something happens, or a little later.
-            SDL_WaitEventTimeout(nullptr, int(kRestSeconds * 1000));
+            rest();
         } else if (paceFrames_) {
             double busy = double(SDL_GetPerformanceCounter() - last) / double(frequency);
             if (busy < kPacedFrameSeconds) SDL_Delay(Uint32((kPacedFrameSeconds - busy) * 1000));

@@ -94,6 +94,7 @@ class DesktopPlatform {
     static constexpr Uint64 kFullscreenWaitMs = 500;
     // The longest a resting window waits for an event before its next frame.
     static constexpr double kRestSeconds = 0.08;
+    static constexpr int kRestSliceMs = 8;  // how often a resting window with pages turns GTK
 
     // The window, its GL context and the audio; null after one log line when there is no
     // display (SDL's offscreen and dummy drivers count as none unless SDL_VIDEODRIVER names
@@ -160,6 +161,8 @@ class DesktopPlatform {
     // The window's size as the display has it (on X11 the server's, not SDL's request).
     engine::Vec2 realWindowSize() const;
     void draw(engine::Runtime& runtime, double blend);
+    // Waits on a still screen until something may have changed (see above).
+    void rest();
 
     DesktopOptions options_;
     DesktopDevice device_;
