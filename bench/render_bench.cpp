@@ -94,7 +94,7 @@ struct RenderBench {
         SDL_SetWindowSize(platform->window(), width, height);
         for (int i = 0; i < 10; ++i) {
             platform->step(*rt, 1.0 / 60);
-            const desktop::OverlayViewport& v = platform->viewport();
+            const gl::OverlayViewport& v = platform->viewport();
             if (v.window.x == float(width) && v.window.y == float(height)) return true;
         }
         problem = "the display would not give the window " + std::to_string(width) + "x" +
@@ -116,7 +116,7 @@ void BM_WindowFrame(benchmark::State& state) {
     double cpu = processCpuMs();
     for (auto _ : state) b.platform->step(*b.rt, 1.0 / 60);
     state.counters["process_cpu_ms"] = (processCpuMs() - cpu) / double(state.iterations());
-    const desktop::FrameStats& stats = b.platform->lastFrameStats();
+    const gl::FrameStats& stats = b.platform->lastFrameStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["samples"] = stats.samples;
     state.counters["smoothed_edges"] = double(stats.smoothedEdges);
@@ -141,7 +141,7 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     double t = 0;
-    const desktop::FrameStats* stats = nullptr;
+    const gl::FrameStats* stats = nullptr;
     double cpu = processCpuMs();
     for (auto _ : state) {
         stats = &b.platform->renderOffscreen(b.rt->world(), kWidth, kHeight, t);

@@ -10,7 +10,7 @@
 #include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
 #include "platform/desktop/opening_mixer.hpp"
-#include "platform/desktop/render/gl_api.hpp"
+#include "platform/gl/gl_api.hpp"
 
 namespace desktop {
 namespace {
@@ -22,7 +22,7 @@ struct ContextKind {
 
 void setWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
     std::string error;
-    std::optional<Bitmap> icon = readBitmap(file, error);
+    std::optional<gl::Bitmap> icon = gl::readBitmap(file, error);
     if (!icon) {
         engine::Log::warning("desktop: no window icon (" + file.string() + ": " + error + ")");
         return;
@@ -126,7 +126,7 @@ bool DesktopPlatform::open() {
         context_ = SDL_GL_CreateContext(window_);
         if (context_) {
             std::string missing;
-            if (loadGl(kind.es, missing)) break;
+            if (gl::loadGl(kind.es, SDL_GL_GetProcAddress, missing)) break;
             lastError = "the driver lacks " + missing;
             SDL_GL_DeleteContext(context_);
             context_ = nullptr;
@@ -141,11 +141,11 @@ bool DesktopPlatform::open() {
                            "); run with --headless");
         return false;
     }
-    const char* version = reinterpret_cast<const char*>(gl.getString(GL_VERSION));
-    const char* rendererName = reinterpret_cast<const char*>(gl.getString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(gl::gl.getString(GL_VERSION));
+    const char* rendererName = reinterpret_cast<const char*>(gl::gl.getString(GL_RENDERER));
     rendererName_ = rendererName ? rendererName : "?";
-    AntialiasingChoice antialiasing = chooseAntialiasing(rendererName_, gl.es, options_.multisample,
-                                                         options_.multisampleInSoftware);
+    gl::AntialiasingChoice antialiasing = gl::chooseAntialiasing(
+        rendererName_, gl::gl.es, options_.multisample, options_.multisampleInSoftware);
     if (SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0 && options_.vsync) {
         // Without vsync the swap returns at once and a still menu would take a whole core.
         paceFrames_ = true;
@@ -154,18 +154,18 @@ bool DesktopPlatform::open() {
     if (!options_.assetsDir.empty())
         setWindowIcon(window_, options_.assetsDir / "pictures" / "app_icon.png");
 
-    renderer_ = std::make_unique<Renderer>(options_.assetsDir);
+    renderer_ = std::make_unique<gl::Renderer>(options_.assetsDir);
     if (!renderer_->init(antialiasing)) {
         engine::Log::error("desktop: the renderer cannot start on this GL; run with --headless");
         return false;
     }
-    const AntialiasingChoice& chosen = renderer_->antialiasing();
+    const gl::AntialiasingChoice& chosen = renderer_->antialiasing();
     engine::Log::info(
         std::string("desktop: ") + (version ? version : "?") + " on " + rendererName_ +
-        (chosen.method == Antialiasing::Multisample
+        (chosen.method == gl::Antialiasing::Multisample
              ? ", " + std::to_string(chosen.samples) + "x antialiasing"
-         : chosen.method == Antialiasing::Edges ? ", antialiasing by smoothed outlines"
-                                                : ""));
+         : chosen.method == gl::Antialiasing::Edges ? ", antialiasing by smoothed outlines"
+                                                    : ""));
     updateSizes();
     return true;
 }
@@ -176,7 +176,7 @@ DesktopPlatform::~DesktopPlatform() {
     gamepads_.closeAll();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    gl = GlApi{};
+    gl::gl = gl::GlApi{};
     SDL_Quit();
 }
 
@@ -338,7 +338,7 @@ bool DesktopPlatform::toWebPage(const SDL_Event& e) {
     }
 }
 
-bool DesktopPlatform::step(engine::Runtime& rt, double seconds, Bitmap* capture) {
+bool DesktopPlatform::step(engine::Runtime& rt, double seconds, gl::Bitmap* capture) {
     attach(rt);
     webViews_.pump(device_.screenWidth(), device_.screenHeight());
     pollEvents(rt);
@@ -378,7 +378,7 @@ int DesktopPlatform::run(engine::Runtime& rt) {
     for (int frame = 1;; ++frame) {
         if (options_.beforeFrame && !options_.beforeFrame(rt)) break;
         bool lastFrame = options_.frames > 0 && frame >= options_.frames;
-        Bitmap shot;
+        gl::Bitmap shot;
         bool wantShot = lastFrame && !options_.screenshot.empty();
         if (!step(rt, seconds, wantShot ? &shot : nullptr)) break;
         if (paceFrames_) {
@@ -387,7 +387,7 @@ int DesktopPlatform::run(engine::Runtime& rt) {
         }
         if (lastFrame) {
             if (wantShot) {
-                if (writePng(options_.screenshot, shot)) {
+                if (gl::writePng(options_.screenshot, shot)) {
                     engine::Log::info("desktop: screenshot written to " +
                                       options_.screenshot.string());
                 } else {
@@ -408,10 +408,10 @@ int DesktopPlatform::run(engine::Runtime& rt) {
     return exitCode;
 }
 
-const FrameStats& DesktopPlatform::renderOffscreen(const engine::World& world, int width,
-                                                   int height, double time) {
+const gl::FrameStats& DesktopPlatform::renderOffscreen(const engine::World& world, int width,
+                                                       int height, double time) {
     if (!renderer_->bindOffscreen(width, height)) return renderer_->lastStats();
-    OverlayViewport v;
+    gl::OverlayViewport v;
     v.layout = {float(device_.screenWidth()), float(device_.screenHeight())};
     v.window = v.drawable = {float(width), float(height)};
     renderer_->draw(world, {time, 0, 0}, v);
@@ -422,7 +422,7 @@ const FrameStats& DesktopPlatform::renderOffscreen(const engine::World& world, i
 
 void DesktopPlatform::clearOffscreen(int width, int height) {
     if (!renderer_->bindOffscreen(width, height)) return;
-    renderer_->clear(Renderer::kNoCameraColor, width, height);
+    renderer_->clear(gl::Renderer::kNoCameraColor, width, height);
     renderer_->finish();
     renderer_->bindWindow();
 }

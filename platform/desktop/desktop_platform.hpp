@@ -33,13 +33,13 @@
 #include "engine/core/wall_clock.hpp"
 #include "platform/desktop/desktop_device.hpp"
 #include "platform/desktop/gamepads.hpp"
-#include "platform/desktop/overlay_viewport.hpp"
 #include "platform/desktop/pointer_mapper.hpp"
-#include "platform/desktop/render/bitmap.hpp"
-#include "platform/desktop/render/frame_stats.hpp"
-#include "platform/desktop/render/renderer.hpp"
 #include "platform/desktop/tilt_sensor.hpp"
 #include "platform/desktop/web/gtk_web_views.hpp"
+#include "platform/gl/bitmap.hpp"
+#include "platform/gl/frame_stats.hpp"
+#include "platform/gl/overlay_viewport.hpp"
+#include "platform/gl/renderer.hpp"
 #include "platform/sdk/simulated_sdks.hpp"
 
 struct SDL_Window;
@@ -69,7 +69,7 @@ struct DesktopOptions {
     bool audio = true;     // false: a silent mixer, the audio device is left alone
     bool openUrls = true;  // false: addresses the game opens are only logged
     // Antialiasing: this many samples a pixel where the GPU is real; on a software rasteriser
-    // the maze's outlines are smoothed instead (see Renderer). 0: none.
+    // the maze's outlines are smoothed instead (see gl::Renderer). 0: none.
     int multisample = 4;
     bool multisampleInSoftware = false;  // multisampling on a software rasteriser too
     // Set (by a signal handler) to end the loop as closing the window does.
@@ -107,23 +107,23 @@ class DesktopPlatform {
 
     // One turn of the loop by hand: events, `seconds` of game time, draw, show. With `capture`,
     // the drawn frame is read back first. False once the window has been closed.
-    bool step(engine::Runtime& runtime, double seconds, Bitmap* capture = nullptr);
+    bool step(engine::Runtime& runtime, double seconds, gl::Bitmap* capture = nullptr);
     // Takes the draw hook and scene-load notification off the runtime (run() does it itself).
     void detach(engine::Runtime& runtime);
 
     // For benchmarks: one frame of `world` drawn into an offscreen width x height target, the
     // overlay laid out for the device's screen size; waits for the GPU to finish.
-    const FrameStats& renderOffscreen(const engine::World& world, int width, int height,
-                                      double time = 0);
+    const gl::FrameStats& renderOffscreen(const engine::World& world, int width, int height,
+                                          double time = 0);
     // Only clears such a target, and waits (the cost of a frame that draws nothing).
     void clearOffscreen(int width, int height);
 
-    const FrameStats& lastFrameStats() const { return renderer_->lastStats(); }
+    const gl::FrameStats& lastFrameStats() const { return renderer_->lastStats(); }
     // The GL driver's name for itself (GL_RENDERER).
     const std::string& rendererName() const { return rendererName_; }
     // How the window's frames are antialiased, and the samples a pixel is drawn with.
-    const AntialiasingChoice& antialiasing() const { return renderer_->antialiasing(); }
-    const OverlayViewport& viewport() const { return viewport_; }
+    const gl::AntialiasingChoice& antialiasing() const { return renderer_->antialiasing(); }
+    const gl::OverlayViewport& viewport() const { return viewport_; }
     SDL_Window* window() const { return window_; }
     bool fullscreen() const;
     void setFullscreen(bool on);
@@ -145,11 +145,11 @@ class DesktopPlatform {
     OpeningMixer* openingMixer_ = nullptr;  // mixer_, until its device is open
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<gl::Renderer> renderer_;
     PointerMapper pointers_;
     Gamepads gamepads_;
     TiltSensor tilt_;
-    OverlayViewport viewport_;
+    gl::OverlayViewport viewport_;
     engine::Runtime* attached_ = nullptr;
     sdk::SimulatedSdks* sdks_ = nullptr;
     GtkWebViews webViews_{device_};

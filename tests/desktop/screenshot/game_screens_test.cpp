@@ -18,7 +18,7 @@ namespace {
 
 TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
     ASSERT_TRUE(reach(game::scenes::Splash));
-    Bitmap splash = frames(20, "splash");
+    gl::Bitmap splash = frames(20, "splash");
     // The play button, in its orange, with its label in ink.
     engine::OverlayRect& play = rect("btnPlay");
     Rgb button = colorAt(splash, plus(play.screenCenter(), {-play.width() / 2 + 20, 0}));
@@ -33,7 +33,7 @@ TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
     rt_->settings().setInt(game::keys::clevel, 1);
     rt_->loadScene(game::scenes::Game);
     ASSERT_TRUE(reach(game::scenes::Game));
-    Bitmap level = frames(90, "level");  // the camera settles behind the ball
+    gl::Bitmap level = frames(90, "level");  // the camera settles behind the ball
     engine::GameObject* ball = rt_->world().find("Ball");
     engine::GameObject* cam = rt_->world().find("Main Camera");
     ASSERT_TRUE(ball && cam);
@@ -52,7 +52,7 @@ TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
 
     rt_->loadScene(game::scenes::Levels);
     ASSERT_TRUE(reach(game::scenes::Levels));
-    Bitmap menu = frames(30, "levels");
+    gl::Bitmap menu = frames(30, "levels");
     // Level 1 is open and level 2 locked on a fresh run: a gold padlock shows on its button.
     int golden = 0;
     for (engine::GameObject* o : rt_->world().roots())
@@ -79,7 +79,7 @@ TEST_F(GameScreens, TheLevelMenuCarriesTheTestBannerAndAnInterstitialOverIt) {
     ASSERT_TRUE(reach(game::scenes::Levels));
     sdk::AdScreen& screen = sdks_->screen();
     screen.showBanner("admob", "ca-app-pub-3940256099942544/6300978111");
-    Bitmap withBanner = frames(10, "banner");
+    gl::Bitmap withBanner = frames(10, "banner");
     engine::OverlayRect& banner = rect("Banner_admob");
     // 320 x 50 at the bottom centre, light, with the "Test Ad" label in ink.
     EXPECT_NEAR(banner.screenCenter().x, 270, 2);
@@ -94,7 +94,7 @@ TEST_F(GameScreens, TheLevelMenuCarriesTheTestBannerAndAnInterstitialOverIt) {
     ad.kind = "interstitial";
     bool closed = false;
     screen.open(ad, [&closed](bool) { closed = true; });
-    Bitmap withInter = frames(10, "interstitial");
+    gl::Bitmap withInter = frames(10, "interstitial");
     // The backdrop covers the level menu and its banner; the card and its close button are up.
     Rgb covered = colorAt(withInter, plus(banner.screenCenter(), {-150, -20}));
     EXPECT_LT(covered.r + covered.g + covered.b, 0.6f);
@@ -154,7 +154,7 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
         auto red = [](Rgb c) { return c.r > 0.45f && c.r > 2 * c.g && c.r > 2 * c.b; };
 
         ball->setPosition(spawn);
-        Bitmap start = frames(60, "start_" + at);  // the camera settles behind the ball
+        gl::Bitmap start = frames(60, "start_" + at);  // the camera settles behind the ball
         engine::Vec2 b = where(ball->position()), g = where(goal->position());
         clear(b, "the ball");
         clear(g, "the goal");
@@ -176,7 +176,7 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
         EXPECT_NEAR(plain.b, game::palette::kBar.b, 0.04f) << at;
 
         ball->setPosition(againstNearWall);
-        Bitmap wall = frames(60, "near_wall_" + at);
+        gl::Bitmap wall = frames(60, "near_wall_" + at);
         engine::Vec2 w = where(ball->position());
         clear(w, "the ball at the near wall");
         EXPECT_TRUE(red(colorAt(wall, w))) << "the ball at the near wall at " << at;

@@ -121,7 +121,7 @@ TEST_F(HouseAdsInTheWindow, BannerInterstitialAndRewardedPageShowAndCloseAndRepo
     ASSERT_TRUE(until([&] { return ads::live(house().webViewInter); }));
     house().clickCerrarInter();
     ASSERT_TRUE(painted(1));
-    Bitmap banner = frames(30, "banner");
+    gl::Bitmap banner = frames(30, "banner");
     EXPECT_EQ(platform_->webViews().images().size(), 1u);
     const int H = banner.height;
     // The banner page's own colours fill the bottom 7 %: not the level menu's background.
@@ -134,7 +134,7 @@ TEST_F(HouseAdsInTheWindow, BannerInterstitialAndRewardedPageShowAndCloseAndRepo
     ASSERT_TRUE(
         until([] { return LogCapture::contains("aaa InNuestraController-387: CallOnLoaded["); }));
     ASSERT_TRUE(painted(2));
-    Bitmap inter = frames(30, "interstitial");
+    gl::Bitmap inter = frames(30, "interstitial");
     auto images = platform_->webViews().images();
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images.back().y, float(H / 16));

@@ -57,11 +57,11 @@ class Layout : public GameScreens {
   protected:
     // Resizes the window where the scene stands and checks what is on show under `root`, then
     // whatever else the screen must show.
-    using Check = std::function<void(const Bitmap&, const std::string& where)>;
+    using Check = std::function<void(const gl::Bitmap&, const std::string& where)>;
     void checkEverySize(const char* screen, const char* root, bool banner, Check more = {}) {
         for (const WindowSize& size : kWindowSizes) {
             SDL_SetWindowSize(platform_->window(), size.width, size.height);
-            Bitmap shot = frames(2, std::string(screen) + "_" + sizeName(size));
+            gl::Bitmap shot = frames(2, std::string(screen) + "_" + sizeName(size));
             checkControls(screen, root, banner, size);
             if (more) more(shot, std::string(screen) + " at " + sizeName(size));
         }
@@ -119,7 +119,7 @@ TEST_F(Layout, TheSettingsPanelFitsEveryWindow) {
     frames(2);
     rt_->world().findComponent<game::splashController>()->OpenCloseSettingsPanel();
     engine::GameObject* play = rt_->world().find("btnPlay");
-    checkEverySize("settings", "panelSettings", true, [&](const Bitmap& shot, auto& where) {
+    checkEverySize("settings", "panelSettings", true, [&](const gl::Bitmap& shot, auto& where) {
         // The panel is opaque: the orange play button under it does not show through.
         Rgb under = colorAt(shot, play->getComponent<engine::OverlayRect>()->screenCenter());
         EXPECT_LT(under.r, 0.2f) << where;
