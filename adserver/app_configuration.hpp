@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "adserver/database.hpp"
+#include "adserver/storage/database.hpp"
 #include "engine/core/result.hpp"
 
 namespace adserver {

@@ -3,7 +3,7 @@
 //   maze-adserver --db FILE|URL [--port N] [--host ADDR] [--static DIR] [--seed FILE]
 //                 [--cert FILE --key FILE] [--public-url URL] [--keep-alive SECONDS]
 //                 [--cache-seconds SECONDS] [--admin-hash-file FILE] [--time-zone ZONE]
-//                 [--web DIR]
+//                 [--threads N] [--max-connections N] [--log-requests] [--web DIR]
 //       Serves until SIGINT or SIGTERM, then stops accepting, answers the requests in flight and
 //       writes their events before it exits. --db is a SQLite file or a "postgresql://" address
 //       that several servers may share. Port 0 (the default) picks a free port; the first line
@@ -12,7 +12,11 @@
 //       server at), else with the address it listens on; a --host that listens on every address
 //       (0.0.0.0, ::) needs --public-url. --keep-alive: how long an idle connection is kept
 //       (default 1 s); --cache-seconds: how long configurations and campaigns read from the
-//       database are reused (default 2 s; 0: never). The dashboard at /admin is on when a
+//       database are reused (default 2 s; 0: never); --threads: I/O threads (default: one per
+//       core it may run on); --max-connections: connections open at once, past which new ones
+//       are refused with 503 (default 20000, within the open-file limit); --log-requests: a
+//       line on standard error for every answer (off: at full load that is megabytes a
+//       second). The dashboard at /admin is on when a
 //       password hash is given: the first line of --admin-hash-file, else the environment's
 //       MAZE_ADMIN_PASSWORD_HASH. Its days, and the report's, are those of --time-zone (a name of
 //       the time zone database, default UTC). --web serves the game's web build (the web/
@@ -35,12 +39,13 @@
 #include <string>
 #include <string_view>
 
-#include "adserver/admin_access.hpp"
 #include "adserver/assets_folder.hpp"
-#include "adserver/database.hpp"
-#include "adserver/event_log.hpp"
+#include "adserver/reports/admin_access.hpp"
+#include "adserver/reports/report.hpp"
 #include "adserver/server.hpp"
-#include "adserver/time_zone.hpp"
+#include "adserver/storage/database.hpp"
+#include "adserver/storage/event_log.hpp"
+#include "adserver/storage/time_zone.hpp"
 #include "engine/core/log.hpp"
 
 namespace {
@@ -49,7 +54,7 @@ constexpr const char* kUsage =
     "usage: maze-adserver --db FILE|URL [--port N] [--host ADDR] [--static DIR] [--seed FILE]\n"
     "                     [--cert FILE --key FILE] [--public-url URL] [--keep-alive SECONDS]\n"
     "                     [--cache-seconds SECONDS] [--admin-hash-file FILE] [--time-zone ZONE]\n"
-    "                     [--web DIR]\n"
+    "                     [--threads N] [--max-connections N] [--log-requests] [--web DIR]\n"
     "       maze-adserver --db FILE|URL --report [--time-zone ZONE]\n"
     "       maze-adserver --hash-password < password\n";
 
@@ -67,6 +72,19 @@ bool parsePort(std::string_view text, int& port) {
     }
     if (value > 65535) return false;
     port = value;
+    return true;
+}
+
+// A whole number from 1 to `most`.
+bool parseCount(std::string_view text, int most, int& count) {
+    if (text.empty() || text.size() > 7) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > most) return false;
+    count = value;
     return true;
 }
 
@@ -141,6 +159,7 @@ int main(int argc, char** argv) {
     engine::Log::toStandardError();
     adserver::Server::Options options;
     options.dbPath.clear();
+    options.logRequests = false;
     bool report = false;
     bool staticGiven = false;
     bool seedGiven = false;
@@ -175,11 +194,11 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--host") {
             if (!value(options.host)) return usage("--host needs an address");
+        } else if (arg == "--web") {
+            if (!value(options.webDir)) return usage("--web needs a folder");
         } else if (arg == "--static") {
             if (!value(options.staticDir)) return usage("--static needs a folder");
             staticGiven = true;
-        } else if (arg == "--web") {
-            if (!value(options.webDir)) return usage("--web needs a folder");
         } else if (arg == "--seed") {
             if (!value(options.seedPath)) return usage("--seed needs a file");
             seedGiven = true;
@@ -193,6 +212,14 @@ int main(int argc, char** argv) {
             if (!value(text) || !parseSeconds(text, options.keepAliveSeconds) ||
                 options.keepAliveSeconds == 0)
                 return usage("--keep-alive needs a number of seconds from 1 to 86400");
+        } else if (arg == "--threads") {
+            if (!value(text) || !parseCount(text, 256, options.threads))
+                return usage("--threads needs a number from 1 to 256");
+        } else if (arg == "--max-connections") {
+            if (!value(text) || !parseCount(text, 1000000, options.maxConnections))
+                return usage("--max-connections needs a number from 1 to 1000000");
+        } else if (arg == "--log-requests") {
+            options.logRequests = true;
         } else if (arg == "--cache-seconds") {
             int seconds = 0;
             if (!value(text) || !parseSeconds(text, seconds))

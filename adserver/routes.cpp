@@ -7,17 +7,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "adserver/activations.hpp"
 #include "adserver/app_configuration.hpp"
 #include "adserver/campaign_catalogue.hpp"
-#include "adserver/dashboard.hpp"
-#include "adserver/database.hpp"
-#include "adserver/event_log.hpp"
-#include "adserver/event_writer.hpp"
 #include "adserver/query_values.hpp"
+#include "adserver/reports/dashboard.hpp"
+#include "adserver/reports/terminal_text.hpp"
 #include "adserver/static_files.hpp"
-#include "adserver/terminal_text.hpp"
+#include "adserver/storage/activations.hpp"
+#include "adserver/storage/database.hpp"
+#include "adserver/storage/event_log.hpp"
+#include "adserver/storage/event_writer.hpp"
 #include "adserver/web_build.hpp"
+#include "adserver/work_pool.hpp"
 #include "engine/core/log.hpp"
 
 namespace adserver {
@@ -29,9 +30,11 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
-const std::pair<std::string, std::string> kNoSniff{"X-Content-Type-Options", "nosniff"};
 constexpr std::size_t kMaxCategories = 64;
 constexpr std::uintmax_t kMaxStaticFile = 8u << 20;
+// A request that waited this long for a worker is answered 503 at once: the database is not
+// keeping up, and the client is better told so than kept waiting longer.
+constexpr std::chrono::milliseconds kMostQueued{1500};
 
 // Seed text and operator data should be UTF-8, but a bad byte must not turn an answer into an
 // exception.
@@ -61,23 +64,38 @@ struct Refusal {
     std::string message;
 };
 
-void refuse(httplib::Response& res, const httplib::Request& req, const Refusal& r, bool wrapped) {
+void refuse(Response& res, const Request& req, const Refusal& r, bool wrapped) {
     Log::warning("adserver: refused " + printablePath(req.path) + ": " + r.message);
     res.status = r.status;
     ordered_json body = errorObject(r.code, r.message);
     if (wrapped) body = ordered_json::array({std::move(body)});
-    res.set_content(dumpJson(body), kJsonType);
+    res.setContent(dumpJson(body), kJsonType);
+}
+
+Routes::Outcome refused(Response& res, const Request& req, const Refusal& r, bool wrapped) {
+    refuse(res, req, r, wrapped);
+    return Routes::Outcome::Answered;
+}
+
+// The database is not answering (in time): a passing state the client may retry after.
+void answerUnavailable(Response& res) {
+    res = Response();
+    res.status = 503;
+    res.setHeader("Retry-After", "1");
+    res.setContent(dumpJson(errorObject("unavailable", "the database is not answering; try again")),
+                   kJsonType);
 }
 
 // A request the server could not answer: the reason goes to the log, the client learns only that
-// it failed, and nothing a handler had set on the response so far goes out.
-void answerInternalError(const httplib::Request& req, httplib::Response& res,
-                         const std::string& why) {
+// it failed (503 while the database is not answering, which passes; else 500), and nothing a
+// handler had set on the response so far goes out.
+void answerInternalError(const Request& req, Response& res, const std::string& why,
+                         bool unavailable) {
     Log::error("adserver: " + printablePath(req.path) + " failed: " + why);
-    res = httplib::Response();
-    res.set_header(kNoSniff.first, kNoSniff.second);
+    if (unavailable) return answerUnavailable(res);
+    res = Response();
     res.status = 500;
-    res.set_content(dumpJson(errorObject("internal", "the server could not answer")), kJsonType);
+    res.setContent(dumpJson(errorObject("internal", "the server could not answer")), kJsonType);
 }
 
 // Reads one required query value; a missing or oversized value becomes a refusal.
@@ -110,24 +128,67 @@ std::optional<Refusal> requiredAppId(const QueryParams& query, std::int64_t& out
     return std::nullopt;
 }
 
-// Only GET and HEAD are served. The answer closes the connection: a body the request may carry is
-// never read, so nothing after it could be taken for the next request.
-void refuseMethod(httplib::Response& res) {
+// Only GET and HEAD are served (and the dashboard's forms). The answer closes the connection: a
+// body the request may carry is never read, so nothing after it could be taken for the next
+// request.
+void refuseMethod(Response& res) {
     res.status = 405;
-    res.set_header("Allow", "GET, HEAD");
-    res.set_header("Connection", "close");
-    res.set_content(dumpJson(errorObject("method_not_allowed", "only GET and HEAD")), kJsonType);
+    res.setHeader("Allow", "GET, HEAD");
+    res.close = true;
+    res.setContent(dumpJson(errorObject("method_not_allowed", "only GET and HEAD")), kJsonType);
 }
 
-// A request line of some method other than ours, which httplib refuses before routing
-// ("PROPFIND / HTTP/1.1"): its method is a word of capitals and its version one we speak.
-bool otherMethodLine(const httplib::Request& req) {
-    if (req.method.empty() || req.method == "GET" || req.method == "HEAD") return false;
-    if (req.version != "HTTP/1.1" && req.version != "HTTP/1.0") return false;
-    for (char c : req.method) {
-        if (c < 'A' || c > 'Z') return false;
+// The machine-readable name of a status the transport refuses with.
+std::string_view refusalCode(int status) {
+    switch (status) {
+        case 411:
+            return "length_required";
+        case 413:
+            return "too_large";
+        case 414:
+            return "target_too_long";
+        case 431:
+            return "head_too_large";
+        case 503:
+            return "unavailable";
+        default:
+            return "bad_request";
     }
-    return true;
+}
+
+// The one range of a file that `range` asks for ("bytes=0-99", "bytes=100-", "bytes=-100"), as
+// first and last byte; nothing for a header we do not serve ranges for (the whole file goes).
+struct ByteRange {
+    std::uintmax_t first = 0;
+    std::uintmax_t last = 0;
+    bool satisfiable = true;
+};
+std::optional<ByteRange> byteRange(std::string_view range, std::uintmax_t size) {
+    if (!range.starts_with("bytes=")) return std::nullopt;
+    range.remove_prefix(6);
+    const auto dash = range.find('-');
+    if (dash == std::string_view::npos || range.find(',') != std::string_view::npos)
+        return std::nullopt;
+    auto number = [](std::string_view text, std::uintmax_t& out) {
+        if (text.empty() || text.size() > 18) return false;
+        out = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9') return false;
+            out = out * 10 + std::uintmax_t(c - '0');
+        }
+        return true;
+    };
+    std::uintmax_t a = 0, b = 0;
+    const bool hasFirst = number(range.substr(0, dash), a);
+    const bool hasLast = number(range.substr(dash + 1), b);
+    if (!hasFirst) {
+        if (!hasLast || !range.substr(0, dash).empty() || b == 0) return std::nullopt;
+        if (size == 0) return ByteRange{0, 0, false};
+        return ByteRange{size - std::min(b, size), size - 1, true};
+    }
+    if (!range.substr(dash + 1).empty() && (!hasLast || b < a)) return std::nullopt;
+    if (a >= size) return ByteRange{0, 0, false};
+    return ByteRange{a, hasLast ? std::min(b, size - 1) : size - 1, true};
 }
 
 // A host as it stands in an address: IPv6 literals go in brackets.
@@ -161,122 +222,120 @@ std::string SiteAddress::origin() const {
     return scheme + "://" + hostForUrl(host) + ":" + std::to_string(port);
 }
 
-Routes::Routes(Database& db, EventWriter& events, Dashboard& dashboard, fs::path staticRoot,
-               fs::path webRoot, SiteAddress site, CacheSettings cache)
+Routes::Routes(Database& db, EventWriter& events, Dashboard& dashboard, WorkPool& work,
+               fs::path staticRoot, fs::path webRoot, SiteAddress site, CacheSettings cache,
+               bool logRequests)
     : db_(db),
       events_(events),
       dashboard_(dashboard),
+      work_(work),
       staticRoot_(std::move(staticRoot)),
       webRoot_(std::move(webRoot)),
       site_(std::move(site)),
       answers_(cache.ttl, cache.entries),
-      campaignIds_(cache.ttl, 1) {}
+      campaignIds_(cache.ttl, 1),
+      logRequests_(logRequests) {}
 
-void Routes::install(httplib::Server& http, AfterAnswer afterAnswer) {
-    http.set_default_headers({kNoSniff});
-    // The dashboard's forms are the only requests whose body is read (route() lets them through
-    // to httplib, which reads at most the payload limit).
-    for (const char* path : {"/admin/login", "/admin/logout"}) {
-        http.Post(path, [this](const httplib::Request& req, httplib::Response& res) {
-            try {
-                dashboard_.post(req, res);
-            } catch (const std::exception& e) {
-                answerInternalError(req, res, e.what());
-            }
-        });
+// The dashboard's forms are the only requests with a body; every other method is refused from
+// its head.
+Intake Routes::intake(const Request& head) {
+    Intake intake;
+    if (head.method == "POST" && Dashboard::takesForm(head.path)) {
+        intake.bodyLimit = Dashboard::kFormLimit;
+    } else if (head.method != "GET" && head.method != "HEAD") {
+        Response res;
+        refuseMethod(res);
+        intake.refusal = std::move(res);
     }
-    http.set_pre_routing_handler(
-        [this](const httplib::Request& req, httplib::Response& res) { return route(req, res); });
-    http.set_error_handler(httplib::Server::HandlerWithResponse(
-        [this](const httplib::Request& req, httplib::Response& res) { return onError(req, res); }));
-    http.set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-            Log::error("adserver: " + printablePath(req.path) + " failed");
-            res.status = 500;
-            res.set_content(dumpJson(errorObject("internal", "the server could not answer")),
-                            kJsonType);
-        });
-    http.set_logger([afterAnswer = std::move(afterAnswer)](const httplib::Request& req,
-                                                           const httplib::Response& res) {
-        // Paths only: queries carry device identities.
-        Log::info("adserver: " + req.method + " " + printablePath(req.path) + " " +
-                  std::to_string(res.status));
-        if (afterAnswer) afterAnswer(req, res);
+    return intake;
+}
+
+void Routes::handle(const Request& req, Reply reply) {
+    if (req.method == "POST") return dashboard_.post(req, std::move(reply));
+    Response res;
+    const Outcome now = route(req, res, reply, false);
+    if (now == Outcome::Answered) return reply(std::move(res));
+    if (now == Outcome::Later) return;
+    const auto queued = std::chrono::steady_clock::now();
+    work_.post([this, &req, reply = std::move(reply), queued]() mutable {
+        Response res;
+        if (std::chrono::steady_clock::now() - queued > kMostQueued) {
+            Log::warning("adserver: " + printablePath(req.path) +
+                         " waited too long for the database");
+            answerUnavailable(res);
+            return reply(std::move(res));
+        }
+        if (route(req, res, reply, true) == Outcome::Answered) reply(std::move(res));
     });
 }
 
-// Every request httplib reads ends here, before its own (regex) routing and before it reads a
-// body: exact paths for the endpoints, the static folder for everything else.
-httplib::Server::HandlerResponse Routes::route(const httplib::Request& req,
-                                               httplib::Response& res) {
-    if (req.method == "POST" && Dashboard::takesForm(req.path))
-        return httplib::Server::HandlerResponse::Unhandled;
-    if (req.method != "GET" && req.method != "HEAD") {
-        refuseMethod(res);
-        return httplib::Server::HandlerResponse::Handled;
-    }
+Response Routes::refusal(int status, std::string_view message) {
+    Response res;
+    res.status = status;
+    res.setContent(dumpJson(errorObject(refusalCode(status), message)), kJsonType);
+    return res;
+}
+
+void Routes::answered(const Request& req, int status) {
+    if (!logRequests_) return;
+    // Paths only: queries carry device identities.
+    Log::info("adserver: " + (req.method.empty() ? std::string("-") : printablePath(req.method)) +
+              " " + printablePath(req.path) + " " + std::to_string(status));
+}
+
+// Exact paths for the endpoints, the static folder for everything else.
+Routes::Outcome Routes::route(const Request& req, Response& res, Reply& reply, bool mayWait) {
     // The handlers return their own failures; what still throws comes from the JSON and standard
-    // libraries, and must not reach httplib.
+    // libraries, and must not reach the transport.
     try {
         if (gameRequestPath(req.path))
-            res.set_header(std::string(kCorsHeader.first), std::string(kCorsHeader.second));
-        if (req.path == "/get_app_cliente") {
-            appConfigurationRequest(req, res);
-        } else if (req.path == "/get_campanas_cliente") {
-            campaignsRequest(req, res);
-        } else if (req.path == "/publi/eventos") {
-            eventRequest(req, res);
-        } else if (req.path == "/analitica/activacion") {
+            res.setHeader(std::string(kCorsHeader.first), std::string(kCorsHeader.second));
+        if (req.path == "/get_app_cliente") return appConfigurationRequest(req, res, mayWait);
+        if (req.path == "/get_campanas_cliente") return campaignsRequest(req, res, mayWait);
+        if (req.path == "/publi/eventos") return eventRequest(req, res, reply, mayWait);
+        if (req.path == "/analitica/activacion") {
+            if (!mayWait) return Outcome::MustWait;
             activationRequest(req, res);
         } else if (Dashboard::owns(req.path)) {
+            if (!mayWait) return Outcome::MustWait;
             dashboard_.get(req, res);
         } else if (std::optional<std::string> file = webBuildFilePath(req.path)) {
             if (!webRoot_.empty() && *file == "/" + std::string(kAdServerMarker))
-                res.set_content(std::string(kAdServerMarkerBody), kJsonType);
+                res.setContent(std::string(kAdServerMarkerBody), kJsonType);
             else
-                staticRequest(webRoot_, *file, res);
+                staticRequest(webRoot_, *file, req, res);
         } else if (webBuildRedirect(req.path)) {
             res.status = 301;
-            res.set_header("Location", std::string(kWebBuildPath));
-            res.set_content("moved\n", "text/plain; charset=utf-8");
+            res.setHeader("Location", std::string(kWebBuildPath));
+            res.setContent("moved\n", "text/plain; charset=utf-8");
         } else {
-            staticRequest(staticRoot_, req.path, res);
+            staticRequest(staticRoot_, req.path, req, res);
         }
     } catch (const std::exception& e) {
-        answerInternalError(req, res, e.what());
+        answerInternalError(req, res, e.what(), false);
     }
-    return httplib::Server::HandlerResponse::Handled;
+    return Outcome::Answered;
 }
 
-// Statuses httplib sets by itself (unroutable methods, malformed requests) get a body too.
-httplib::Server::HandlerResponse Routes::onError(const httplib::Request& req,
-                                                 httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    if (otherMethodLine(req)) {
-        refuseMethod(res);
-    } else {
-        res.set_content(dumpJson(errorObject("bad_request", "the request was not understood")),
-                        kJsonType);
-    }
-    return httplib::Server::HandlerResponse::Handled;
-}
-
-void Routes::appConfigurationRequest(const httplib::Request& req, httplib::Response& res) {
+Routes::Outcome Routes::appConfigurationRequest(const Request& req, Response& res, bool mayWait) {
     const QueryParams query = parseQuery(req.target);
     std::int64_t appId = 0;
     std::string version;
-    if (auto r = requiredAppId(query, appId)) return refuse(res, req, *r, true);
-    if (auto r = required(query, "version", version)) return refuse(res, req, *r, true);
+    if (auto r = requiredAppId(query, appId)) return refused(res, req, *r, true);
+    if (auto r = required(query, "version", version)) return refused(res, req, *r, true);
 
     // Every release of an app gets the same answer: the version is not part of the key.
     std::string key = "app " + std::to_string(appId);
+    std::shared_ptr<const Answer> answer = answers_.find(key);
+    if (!answer && !mayWait) return Outcome::MustWait;
     std::unique_lock<std::mutex> guard;
-    std::shared_ptr<const Answer> answer = cachedOrLocked(answers_, key, db_, guard);
+    if (!answer) answer = cachedOrLocked(answers_, key, db_, guard);
     if (!answer) {
         auto config = appConfiguration(db_, appId);
         if (!config.ok()) {
             guard.unlock();
-            return answerInternalError(req, res, config.error());
+            answerInternalError(req, res, config.error(), db_.unavailable());
+            return Outcome::Answered;
         }
         auto made = std::make_shared<Answer>();
         made->found = config.value().has_value();
@@ -286,21 +345,22 @@ void Routes::appConfigurationRequest(const httplib::Request& req, httplib::Respo
         answer = std::move(made);
     }
     if (!answer->found) {
-        return refuse(res, req, {404, "unknown_app", "no app with id " + std::to_string(appId)},
-                      true);
+        refuse(res, req, {404, "unknown_app", "no app with id " + std::to_string(appId)}, true);
+        return Outcome::Answered;
     }
-    res.set_content(answer->body, kJsonType);
+    res.setContent(answer->body, kJsonType);
+    return Outcome::Answered;
 }
 
-void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& res) {
+Routes::Outcome Routes::campaignsRequest(const Request& req, Response& res, bool mayWait) {
     const QueryParams query = parseQuery(req.target);
     CampaignRequest q;
     std::string version;
-    if (auto r = requiredAppId(query, q.appId)) return refuse(res, req, *r, false);
+    if (auto r = requiredAppId(query, q.appId)) return refused(res, req, *r, false);
     for (auto [key, out] :
          {std::pair{"pais", &q.pais}, std::pair{"idioma", &q.idioma},
           std::pair{"plataforma", &q.plataforma}, std::pair{"version", &version}}) {
-        if (auto r = required(query, key, *out)) return refuse(res, req, *r, false);
+        if (auto r = required(query, key, *out)) return refused(res, req, *r, false);
     }
     // PHP-style repeated keys, as the game sends them; the bare key is taken too.
     for (const char* key : {"categorias[]", "categorias"}) {
@@ -308,8 +368,8 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
         for (auto it = range.first; it != range.second; ++it) {
             if (it->second.size() > kMaxQueryValue || q.categorias.size() >= kMaxCategories ||
                 !isStorableText(it->second)) {
-                return refuse(res, req, {400, "bad_request", "too many or too long categories"},
-                              false);
+                refuse(res, req, {400, "bad_request", "too many or too long categories"}, false);
+                return Outcome::Answered;
             }
             q.categorias.push_back(it->second);
         }
@@ -319,13 +379,16 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
     std::string key = "campaigns " + std::to_string(q.appId) + '\0' + q.pais + '\0' + q.idioma +
                       '\0' + q.plataforma;
     for (const std::string& c : q.categorias) key += '\0' + c;
+    std::shared_ptr<const Answer> answer = answers_.find(key);
+    if (!answer && !mayWait) return Outcome::MustWait;
     std::unique_lock<std::mutex> guard;
-    std::shared_ptr<const Answer> answer = cachedOrLocked(answers_, key, db_, guard);
+    if (!answer) answer = cachedOrLocked(answers_, key, db_, guard);
     if (!answer) {
         const auto known = appExists(db_, q.appId);
         if (!known.ok()) {
             guard.unlock();
-            return answerInternalError(req, res, known.error());
+            answerInternalError(req, res, known.error(), db_.unavailable());
+            return Outcome::Answered;
         }
         auto made = std::make_shared<Answer>();
         made->found = known.value();
@@ -333,7 +396,8 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
             auto list = campaignsFor(db_, q, site_.pageBase);
             if (!list.ok()) {
                 guard.unlock();
-                return answerInternalError(req, res, list.error());
+                answerInternalError(req, res, list.error(), db_.unavailable());
+                return Outcome::Answered;
             }
             made->body = dumpJson(list.value());
         }
@@ -342,13 +406,14 @@ void Routes::campaignsRequest(const httplib::Request& req, httplib::Response& re
         answer = std::move(made);
     }
     if (!answer->found) {
-        return refuse(res, req, {404, "unknown_app", "no app with id " + std::to_string(q.appId)},
-                      false);
+        refuse(res, req, {404, "unknown_app", "no app with id " + std::to_string(q.appId)}, false);
+        return Outcome::Answered;
     }
-    res.set_content(answer->body, kJsonType);
+    res.setContent(answer->body, kJsonType);
+    return Outcome::Answered;
 }
 
-void Routes::activationRequest(const httplib::Request& req, httplib::Response& res) {
+void Routes::activationRequest(const Request& req, Response& res) {
     const QueryParams query = parseQuery(req.target);
     std::int64_t appId = 0;
     std::string version;
@@ -357,14 +422,16 @@ void Routes::activationRequest(const httplib::Request& req, httplib::Response& r
     auto guard = db_.lock();
     const Status recorded = recordActivation(db_, nowMs(), appId, version);
     guard.unlock();
-    if (!recorded.ok()) return answerInternalError(req, res, recorded.error());
+    if (!recorded.ok()) return answerInternalError(req, res, recorded.error(), db_.unavailable());
     res.status = 204;
 }
 
-engine::Result<bool> Routes::reportable(const std::string& campanya) {
+std::optional<engine::Result<bool>> Routes::reportable(const std::string& campanya, bool mayWait) {
     if (campanya == kDefaultPageCampaign) return engine::Result<bool>::success(true);
+    std::shared_ptr<const CampaignIds> ids = campaignIds_.find("ids");
+    if (!ids && !mayWait) return std::nullopt;
     std::unique_lock<std::mutex> guard;
-    std::shared_ptr<const CampaignIds> ids = cachedOrLocked(campaignIds_, "ids", db_, guard);
+    if (!ids) ids = cachedOrLocked(campaignIds_, "ids", db_, guard);
     if (!ids) {
         auto made = std::make_shared<CampaignIds>();
         Statement st = db_.prepare("SELECT id FROM campanyas;");
@@ -377,25 +444,27 @@ engine::Result<bool> Routes::reportable(const std::string& campanya) {
     return engine::Result<bool>::success(ids->contains(campanya));
 }
 
-void Routes::eventRequest(const httplib::Request& req, httplib::Response& res) {
+Routes::Outcome Routes::eventRequest(const Request& req, Response& res, Reply& reply,
+                                     bool mayWait) {
     // Pages report from wherever they were loaded (a packaged page is a local file).
-    res.set_header("Access-Control-Allow-Origin", "*");
-    res.set_header("Cache-Control", "no-store");
+    res.setHeader("Access-Control-Allow-Origin", "*");
+    res.setHeader("Cache-Control", "no-store");
     const QueryParams query = parseQuery(req.target);
     TrackingEvent e;
     e.receivedMs = nowMs();
     for (auto [key, out] : {std::pair{"evento", &e.evento}, std::pair{"id_campanya", &e.idCampanya},
                             std::pair{"id_recurso", &e.idRecurso}}) {
-        if (auto r = required(query, key, *out)) return refuse(res, req, *r, false);
+        if (auto r = required(query, key, *out)) return refused(res, req, *r, false);
         if (out->empty()) {
-            return refuse(res, req,
-                          {400, "bad_request", std::string("query value \"") + key + "\" is empty"},
-                          false);
+            refuse(res, req,
+                   {400, "bad_request", std::string("query value \"") + key + "\" is empty"},
+                   false);
+            return Outcome::Answered;
         }
     }
     if (!isEventName(e.evento)) {
-        return refuse(res, req, {400, "bad_request", "\"evento\" must be a short lower-case word"},
-                      false);
+        refuse(res, req, {400, "bad_request", "\"evento\" must be a short lower-case word"}, false);
+        return Outcome::Answered;
     }
     for (auto [key, out] :
          {std::pair{"app_origen", &e.appOrigen}, std::pair{"version_app", &e.versionApp},
@@ -404,32 +473,46 @@ void Routes::eventRequest(const httplib::Request& req, httplib::Response& res) {
           std::pair{"plataforma", &e.plataforma}, std::pair{"id_dispositivo", &e.idDispositivo},
           std::pair{"id_impresion", &e.idImpresion}}) {
         if (!query.contains(key)) continue;
-        if (auto r = required(query, key, *out)) return refuse(res, req, *r, false);
+        if (auto r = required(query, key, *out)) return refused(res, req, *r, false);
     }
     if (query.contains("id_impresion") && !isImpressionId(e.idImpresion)) {
-        return refuse(res, req,
-                      {400, "bad_request",
-                       "\"id_impresion\" must be 1 to 64 letters, digits, \"-\" or \"_\""},
-                      false);
+        refuse(res, req,
+               {400, "bad_request",
+                "\"id_impresion\" must be 1 to 64 letters, digits, \"-\" or \"_\""},
+               false);
+        return Outcome::Answered;
     }
 
     if (e.idCampanya == kDefaultBannerCampaign) e.idCampanya = kDefaultPageCampaign;
     // An event for a campaign nobody offered is not counted: the report would list whatever
     // ids a client made up.
-    const auto known = reportable(e.idCampanya);
-    if (!known.ok()) return answerInternalError(req, res, known.error());
-    if (!known.value()) {
-        return refuse(res, req,
-                      {404, "unknown_campaign",
-                       "no campaign with id \"" + printablePath(e.idCampanya) + "\""},
-                      false);
+    const auto known = reportable(e.idCampanya, mayWait);
+    if (!known) return Outcome::MustWait;
+    if (!known->ok()) {
+        answerInternalError(req, res, known->error(), db_.unavailable());
+        return Outcome::Answered;
     }
-    const Status recorded = events_.record(std::move(e));
-    if (!recorded.ok()) return answerInternalError(req, res, recorded.error());
-    res.set_content(R"({"ok":true})", kJsonType);
+    if (!known->value()) {
+        refuse(res, req,
+               {404, "unknown_campaign",
+                "no campaign with id \"" + printablePath(e.idCampanya) + "\""},
+               false);
+        return Outcome::Answered;
+    }
+    // Answered once its batch is committed, from the writer's thread.
+    events_.record(std::move(e), [this, &req, res = std::move(res),
+                                  reply = std::move(reply)](const Status& recorded) mutable {
+        if (recorded.ok())
+            res.setContent(R"({"ok":true})", kJsonType);
+        else
+            answerInternalError(req, res, recorded.error(), events_.unavailable());
+        reply(std::move(res));
+    });
+    return Outcome::Later;
 }
 
-void Routes::staticRequest(const fs::path& root, const std::string& path, httplib::Response& res) {
+void Routes::staticRequest(const fs::path& root, const std::string& path, const Request& req,
+                           Response& res) {
     std::optional<fs::path> file;
     if (!root.empty()) file = resolveStaticFile(root, path);
     std::error_code ec;
@@ -444,11 +527,26 @@ void Routes::staticRequest(const fs::path& root, const std::string& path, httpli
     }
     if (!file) {
         res.status = 404;
-        res.set_content("not found\n", "text/plain; charset=utf-8");
+        res.setContent("not found\n", "text/plain; charset=utf-8");
         return;
     }
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(std::move(bytes), std::string(contentTypeFor(*file)));
+    res.setHeader("Cache-Control", "no-cache");
+    res.setHeader("Accept-Ranges", "bytes");
+    const std::uintmax_t size = bytes.size();
+    if (auto range = byteRange(req.header("Range"), size)) {
+        if (!range->satisfiable) {
+            res.status = 416;
+            res.setHeader("Content-Range", "bytes */" + std::to_string(size));
+            res.setContent("", std::string(contentTypeFor(*file)));
+            return;
+        }
+        res.status = 206;
+        res.setHeader("Content-Range", "bytes " + std::to_string(range->first) + "-" +
+                                           std::to_string(range->last) + "/" +
+                                           std::to_string(size));
+        bytes = bytes.substr(range->first, range->last - range->first + 1);
+    }
+    res.setContent(std::move(bytes), std::string(contentTypeFor(*file)));
 }
 
 }  // namespace adserver

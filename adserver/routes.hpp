@@ -1,20 +1,25 @@
 #pragma once
 // The routing table: every request the server receives ends in one of these handlers, the
 // endpoints of server.hpp by exact path and the static folder for everything else, and every
-// answer is logged. A handler that cannot answer (the database failed, or a library threw at this
-// boundary) logs why and answers 500; nothing a client sends escapes to httplib. Every answer
-// names its content type and carries "X-Content-Type-Options: nosniff", so no browser reads a
-// page or a JSON answer as something else.
-
-#include <httplib.h>
+// answer can be logged. A handler that cannot answer (the database failed, or a library threw at
+// this boundary) logs why and answers 500, or 503 while the database is not answering; nothing a
+// client sends escapes to the transport. Every answer names its content type and carries
+// "X-Content-Type-Options: nosniff", so no browser reads a page or a JSON answer as something
+// else.
+//
+// Requests are answered on the I/O thread that read them when nothing has to wait: the static
+// pages, and configurations and campaign lists the cache holds. What needs the database runs on
+// the work pool; an event is answered by the event writer once its batch is committed.
 
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "adserver/http/http_server.hpp"
 #include "adserver/timed_cache.hpp"
 #include "engine/core/result.hpp"
 
@@ -23,6 +28,7 @@ namespace adserver {
 class Dashboard;
 class Database;
 class EventWriter;
+class WorkPool;
 
 // Where clients reach this server.
 struct SiteAddress {
@@ -43,32 +49,36 @@ struct CacheSettings {
     std::size_t entries = 4096;
 };
 
-class Routes {
+class Routes final : public HttpHandler {
   public:
-    // `db`, `events` and `dashboard` must outlive these routes; `staticRoot` and `webRoot` (the
-    // game's web build, web_build.hpp) are canonical, or empty for none.
-    Routes(Database& db, EventWriter& events, Dashboard& dashboard,
+    // `db`, `events`, `dashboard` and `work` must outlive these routes; `staticRoot` and
+    // `webRoot` (the game's web build, web_build.hpp) are canonical, or empty for none.
+    // `logRequests`: a log line for every answer.
+    Routes(Database& db, EventWriter& events, Dashboard& dashboard, WorkPool& work,
            std::filesystem::path staticRoot, std::filesystem::path webRoot, SiteAddress site,
-           CacheSettings cache);
+           CacheSettings cache, bool logRequests);
     Routes(const Routes&) = delete;
     Routes& operator=(const Routes&) = delete;
 
-    // Hands every request of `http` to these routes; they must outlive its serving.
-    // `afterAnswer`, when given, is called after each answer is written and logged.
-    using AfterAnswer = std::function<void(const httplib::Request&, const httplib::Response&)>;
-    void install(httplib::Server& http, AfterAnswer afterAnswer = {});
+    Intake intake(const Request& head) override;
+    void handle(const Request& req, Reply reply) override;
+    Response refusal(int status, std::string_view message) override;
+    void answered(const Request& req, int status) override;
+
+    // How a handler ended: its answer is in the response, or it hands it to the reply later, or
+    // it must wait for the database and runs again where waiting is allowed.
+    enum class Outcome { Answered, Later, MustWait };
 
   private:
-    httplib::Server::HandlerResponse route(const httplib::Request& req, httplib::Response& res);
-    httplib::Server::HandlerResponse onError(const httplib::Request& req, httplib::Response& res);
+    Outcome route(const Request& req, Response& res, Reply& reply, bool mayWait);
 
-    void appConfigurationRequest(const httplib::Request& req, httplib::Response& res);
-    void campaignsRequest(const httplib::Request& req, httplib::Response& res);
-    void eventRequest(const httplib::Request& req, httplib::Response& res);
-    void activationRequest(const httplib::Request& req, httplib::Response& res);
+    Outcome appConfigurationRequest(const Request& req, Response& res, bool mayWait);
+    Outcome campaignsRequest(const Request& req, Response& res, bool mayWait);
+    Outcome eventRequest(const Request& req, Response& res, Reply& reply, bool mayWait);
+    void activationRequest(const Request& req, Response& res);
     // The file at `path` of the folder `root`, else 404.
     void staticRequest(const std::filesystem::path& root, const std::string& path,
-                       httplib::Response& res);
+                       const Request& req, Response& res);
 
     // A configuration or campaign list as it is sent, or that there is no such app.
     struct Answer {
@@ -78,17 +88,20 @@ class Routes {
     using CampaignIds = std::set<std::string, std::less<>>;
     // Whether pages may report events for `campanya`: a campaign of the catalogue (its ids as
     // they were at most the cache's time ago) or the default pages' one. Events for any other id
-    // are refused, never stored. Or why the database could not say.
-    engine::Result<bool> reportable(const std::string& campanya);
+    // are refused, never stored. Or why the database could not say; nothing when it would have
+    // to ask the database and `mayWait` is false.
+    std::optional<engine::Result<bool>> reportable(const std::string& campanya, bool mayWait);
 
     Database& db_;
     EventWriter& events_;
     Dashboard& dashboard_;
+    WorkPool& work_;
     std::filesystem::path staticRoot_;
     std::filesystem::path webRoot_;
     SiteAddress site_;
     TimedCache<Answer> answers_;
     TimedCache<CampaignIds> campaignIds_;
+    const bool logRequests_;
 };
 
 }  // namespace adserver

@@ -1,7 +1,6 @@
 #include "adserver/server.hpp"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,15 +11,17 @@
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
-#include "adserver/connection_threads.hpp"
-#include "adserver/dashboard.hpp"
-#include "adserver/database.hpp"
-#include "adserver/event_driven_server.hpp"
-#include "adserver/event_log.hpp"
-#include "adserver/event_writer.hpp"
+#include "adserver/http/http_server.hpp"
 #include "adserver/public_url.hpp"
+#include "adserver/reports/dashboard.hpp"
+#include "adserver/reports/report.hpp"
 #include "adserver/routes.hpp"
+#include "adserver/storage/database.hpp"
+#include "adserver/storage/event_log.hpp"
+#include "adserver/storage/event_writer.hpp"
+#include "adserver/work_pool.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/result.hpp"
 
@@ -71,68 +72,6 @@ Result<fs::path> servedFolder(const std::string& folder, const char* what) {
     return Result<fs::path>::success(std::move(root));
 }
 
-// httplib listens with a queue of 5 connections waiting to be accepted: a burst of clients
-// beyond that has its handshakes dropped and retried a second later. Listening again on the
-// bound socket gives it a queue that holds such a burst.
-template <class Http>
-class WideBacklog : public Http {
-  public:
-    using Http::Http;
-    bool widenBacklog(int backlog) { return ::listen(this->svr_sock_, backlog) == 0; }
-};
-constexpr int kListenBacklog = 4096;
-// Requests one kept-alive connection may make before it is closed (httplib's default is 5).
-constexpr std::size_t kRequestsPerConnection = 100000;
-
-// A plain http server (event-driven: event_driven_server.hpp), or with a certificate and a key an
-// https one that has loaded both (a thread for each open connection); and how to widen its
-// listening queue once it is bound.
-struct MadeServer {
-    std::unique_ptr<httplib::Server> http;
-    EventDrivenServer* eventDriven = nullptr;  // the plain server, when it is one
-    std::function<bool(int)> widenBacklog;
-};
-
-Result<MadeServer> httpServer(const Server::Options& o) {
-    using Made = Result<MadeServer>;
-    if (o.certFile.empty() != o.keyFile.empty()) {
-        return Made::failure("https needs both a certificate and a key file");
-    }
-    if (o.certFile.empty()) {
-        auto plain = std::make_unique<EventDrivenServer>();
-        EventDrivenServer* raw = plain.get();
-        return Made::success(
-            {std::move(plain), raw, [raw](int backlog) { return raw->widenBacklog(backlog); }});
-    }
-    auto https =
-        std::make_unique<WideBacklog<httplib::SSLServer>>(o.certFile.c_str(), o.keyFile.c_str());
-    if (!https->is_valid()) {
-        return Made::failure("cannot load certificate " + o.certFile + " with key " + o.keyFile);
-    }
-    auto* raw = https.get();
-    return Made::success(
-        {std::move(https), nullptr, [raw](int backlog) { return raw->widenBacklog(backlog); }});
-}
-
-// Threads, timeouts and the request size limit, the same for every connection.
-void configureConnections(MadeServer& made, const Server::Options& o) {
-    httplib::Server& http = *made.http;
-    const std::size_t threads = o.threads > 0 ? std::size_t(o.threads) : 1;
-    const std::size_t most = o.maxConnections > 0 ? std::size_t(o.maxConnections) : threads;
-    if (EventDrivenServer* ed = made.eventDriven) {
-        http.new_task_queue = [ed, threads, most] { return ed->makeThreads(threads, most); };
-    } else {
-        http.new_task_queue = [threads, most] { return new ConnectionThreads(threads, most); };
-    }
-    http.set_keep_alive_timeout(o.keepAliveSeconds > 0 ? o.keepAliveSeconds : 0);
-    http.set_keep_alive_max_count(kRequestsPerConnection);
-    // An answer's head and body go out without waiting for the client's acknowledgement.
-    http.set_tcp_nodelay(true);
-    http.set_read_timeout(2, 0);
-    http.set_write_timeout(5, 0);
-    http.set_payload_max_length(64 * 1024);
-}
-
 // The base of page addresses: the public base address, checked, or where we listen when that
 // can be handed to clients.
 Result<std::string> pageBaseFor(const Server::Options& o) {
@@ -151,19 +90,38 @@ Result<std::string> pageBaseFor(const Server::Options& o) {
     return Result<std::string>::success("");
 }
 
-// Binds the listening socket: the port asked for, or any free one for port 0.
-Result<int> bindPort(httplib::Server& http, const Server::Options& o) {
-    int port = -1;
-    if (o.port == 0) {
-        port = http.bind_to_any_port(o.host);
-    } else if (http.bind_to_port(o.host, o.port)) {
-        port = o.port;
+// The open-file limit leaves room for this many descriptors besides the connections (the
+// database, the static files, the listening sockets).
+constexpr rlim_t kSpareDescriptors = 64;
+
+// The connection cap, within what the open-file limit allows.
+std::size_t connectionCap(const Server::Options& o) {
+    std::size_t cap = o.maxConnections > 0 ? std::size_t(o.maxConnections) : 1;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < cap + kSpareDescriptors) {
+        const std::size_t allowed =
+            limit.rlim_cur > 2 * kSpareDescriptors ? limit.rlim_cur - kSpareDescriptors : 64;
+        Log::info("adserver: the open-file limit (" + std::to_string(limit.rlim_cur) + ") allows " +
+                  std::to_string(allowed) + " connections, not " + std::to_string(cap));
+        cap = allowed;
     }
-    if (port <= 0) {
-        return Result<int>::failure("cannot listen on " + o.host + ":" + std::to_string(o.port));
-    }
-    return Result<int>::success(port);
+    return cap;
 }
+
+// "scheme://host[:port]" of a base address (which may have a path).
+std::string originOfBase(const std::string& base) {
+    const auto scheme = base.find("://");
+    if (scheme == std::string::npos) return base;
+    return base.substr(0, base.find('/', scheme + 3));
+}
+
+// Threads for what waits on the database (reads go through one connection, under its lock), and
+// how many password hashes run at once.
+constexpr std::size_t kWorkThreads = 4;
+// PostgreSQL connections writing events, each with its batch.
+constexpr std::size_t kWriterConnections = 3;
+constexpr std::size_t kHashThreads = 2;
 
 }  // namespace
 
@@ -171,15 +129,15 @@ struct Server::Impl {
     Options options;
     // Declared in the order they are built, so that they are also destroyed in reverse.
     std::unique_ptr<Database> db;
-    // PostgreSQL: the event writer's own connection, so writing a batch never waits for a read.
-    std::unique_ptr<Database> writerDb;
+    // PostgreSQL: the event writer's own connections, so writing a batch never waits for a read
+    // and batches commit side by side.
+    std::vector<std::unique_ptr<Database>> writerDbs;
     std::unique_ptr<EventWriter> events;
+    std::unique_ptr<WorkPool> work;
+    std::unique_ptr<WorkPool> hashing;
     std::unique_ptr<Dashboard> dashboard;
-    std::unique_ptr<httplib::Server> http;
-    EventDrivenServer* eventDriven = nullptr;  // http, when it is the plain server
     std::unique_ptr<Routes> routes;
-    std::thread thread;
-    std::atomic<bool> listenEnded{false};
+    std::unique_ptr<HttpServer> http;
     int boundPort = 0;
     std::string pageBase;  // the checked public base address; empty: our origin
 
@@ -192,6 +150,8 @@ struct Server::Impl {
     }
 
     StartResult start() {
+        if (options.certFile.empty() != options.keyFile.empty())
+            return fail("https needs both a certificate and a key file");
         auto base = pageBaseFor(options);
         if (!base.ok()) return fail(base.error());
         pageBase = std::move(base.value());
@@ -200,41 +160,55 @@ struct Server::Impl {
         if (!opened.ok()) return fail(opened.error());
         db = std::move(opened.value());
 
-        if (auto opened = writerDatabase(); !opened.ok()) return fail(opened.error());
-        events = std::make_unique<EventWriter>(writerDb ? *writerDb : *db);
-
-        auto settings = dashboardSettings();
-        if (!settings.ok()) return fail(settings.error());
-        dashboard = std::make_unique<Dashboard>(*db, std::move(settings.value()));
+        if (auto opened = writerDatabases(); !opened.ok()) return fail(opened.error());
+        const auto limit = std::chrono::milliseconds(std::max(options.databaseTimeoutMs, 1));
+        db->setTimeLimit(limit);
+        std::vector<Database*> writers;
+        for (auto& w : writerDbs) {
+            w->setTimeLimit(limit);
+            writers.push_back(w.get());
+        }
+        if (writers.empty()) writers.push_back(db.get());
+        events = std::make_unique<EventWriter>(std::move(writers));
+        work = std::make_unique<WorkPool>(kWorkThreads);
+        hashing = std::make_unique<WorkPool>(kHashThreads);
 
         auto staticRoot = servedFolder(options.staticDir, "static folder");
         if (!staticRoot.ok()) return fail(staticRoot.error());
         auto webRoot = servedFolder(options.webDir, "web build folder");
         if (!webRoot.ok()) return fail(webRoot.error());
 
-        auto server = httpServer(options);
-        if (!server.ok()) return fail(server.error());
-        configureConnections(server.value(), options);
-        http = std::move(server.value().http);
-        eventDriven = server.value().eventDriven;
-
-        auto port = bindPort(*http, options);
+        // Bound first: the routes write the port into page addresses. Clients that connect now
+        // wait in the listening queue until serve().
+        http = std::make_unique<HttpServer>(httpSettings());
+        auto port = http->listen();
         if (!port.ok()) return fail(port.error());
         boundPort = port.value();
-        if (!server.value().widenBacklog(kListenBacklog))
-            return fail("cannot listen on port " + std::to_string(boundPort));
 
+        auto settings = dashboardSettings();
+        if (!settings.ok()) return fail(settings.error());
+        dashboard = std::make_unique<Dashboard>(*db, std::move(settings.value()), *work, *hashing);
         CacheSettings cache;
         cache.ttl = std::chrono::milliseconds(std::max(options.cacheMilliseconds, 0));
-        routes = std::make_unique<Routes>(*db, *events, *dashboard, std::move(staticRoot.value()),
-                                          std::move(webRoot.value()), address(), cache);
-        if (eventDriven) {
-            routes->install(*http, EventDrivenServer::answered);
-            if (!eventDriven->startWatching()) return fail("cannot watch idle connections");
-        } else {
-            routes->install(*http);
-        }
-        return listen();
+        routes = std::make_unique<Routes>(*db, *events, *dashboard, *work,
+                                          std::move(staticRoot.value()), std::move(webRoot.value()),
+                                          address(), cache, options.logRequests);
+        http->serve(*routes);
+        Log::info("adserver: listening on " + address().origin());
+        return {boundPort, ""};
+    }
+
+    HttpSettings httpSettings() const {
+        HttpSettings s;
+        s.host = options.host;
+        s.port = options.port;
+        s.threads = options.threads > 0 ? options.threads : usableCores();
+        s.maxConnections = connectionCap(options);
+        s.keepAlive = std::chrono::seconds(std::max(options.keepAliveSeconds, 1));
+        s.certFile = options.certFile;
+        s.keyFile = options.keyFile;
+        s.defaultHeaders = {{"X-Content-Type-Options", "nosniff"}};
+        return s;
     }
 
     Result<DashboardSettings> dashboardSettings() const {
@@ -249,35 +223,26 @@ struct Server::Impl {
         }
         // Behind a proxy that speaks https to clients, the cookie must say so too.
         s.secureCookie = tls() || options.publicUrl.starts_with("https://");
+        // The dashboard's forms come from pages at our own address, or at the public one.
+        const SiteAddress site = address();
+        s.origins = {site.origin(), originOfBase(site.pageBase)};
+        s.scheme = site.pageBase.starts_with("https://") ? "https" : site.scheme;
         return Result<DashboardSettings>::success(std::move(s));
     }
 
     // SQLite serves everything through the one connection (a memory database exists only in
-    // it); PostgreSQL gets a second one for the event writer.
-    Result<bool> writerDatabase() {
+    // it); PostgreSQL gets connections of their own for the event writer.
+    Result<bool> writerDatabases() {
         if (db->dialect() != Dialect::PostgreSQL) return Result<bool>::success(true);
-        Database::OpenOptions second;
-        second.path = options.dbPath;
-        second.create = false;
-        auto opened = Database::open(second);
-        if (!opened.ok()) return Result<bool>::failure(opened.error());
-        writerDb = std::move(opened.value());
+        for (std::size_t i = 0; i < kWriterConnections; ++i) {
+            Database::OpenOptions more;
+            more.path = options.dbPath;
+            more.create = false;
+            auto opened = Database::open(more);
+            if (!opened.ok()) return Result<bool>::failure(opened.error());
+            writerDbs.push_back(std::move(opened.value()));
+        }
         return Result<bool>::success(true);
-    }
-
-    StartResult listen() {
-        listenEnded = false;
-        thread = std::thread([this] {
-            http->listen_after_bind();
-            listenEnded = true;
-        });
-        // httplib's stop() only acts once the accept loop is running; wait for it so that a stop
-        // right after start cannot be lost. The socket is already bound, so clients are not
-        // refused meanwhile.
-        while (!http->is_running() && !listenEnded) std::this_thread::yield();
-        if (listenEnded) return fail("the accept loop ended at once");
-        Log::info("adserver: listening on " + address().origin());
-        return {boundPort, ""};
     }
 
     StartResult fail(std::string why) {
@@ -286,24 +251,22 @@ struct Server::Impl {
         return {0, std::move(why)};
     }
 
-    // Ends the accept loop if it runs and drops the server, its routes and the database.
+    // Stops serving and drops the routes and the database.
     void shutDown() {
-        // Idle connections are closed first; httplib's stop() then ends the accept loop and
-        // waits for the requests being served.
-        if (eventDriven) eventDriven->stopWatching();
-        if (thread.joinable()) {
-            http->stop();
-            thread.join();
-        }
-        // Requests in flight have been answered; what they queued is written before the
-        // connections close.
+        // The transport stops taking requests and waits for the ones it has read; their events
+        // are written (and answered) before the writer ends, and what waits on the work pools
+        // (a refused login's delay) ends before the transport goes.
+        if (http) http->stop();
         if (events) events->stop();
+        if (hashing) hashing->stop();
+        if (work) work->stop();
         http.reset();
-        eventDriven = nullptr;
         routes.reset();
         dashboard.reset();
+        hashing.reset();
+        work.reset();
         events.reset();
-        writerDb.reset();
+        writerDbs.clear();
         db.reset();
         boundPort = 0;
     }
@@ -335,7 +298,7 @@ void Server::stop() {
 }
 
 bool Server::running() const {
-    return impl_->http != nullptr && !impl_->listenEnded;
+    return impl_->http != nullptr;
 }
 
 int Server::port() const {

@@ -31,9 +31,12 @@
 //
 // Every answer names its content type and carries "X-Content-Type-Options: nosniff".
 // Query values longer than 256 bytes are refused (400). Every request is answered; nothing a
-// client sends ends the server. The server runs on its own threads and touches nothing of the
-// game: a game that embeds it only starts and stops it and requests from it over loopback.
-// start(), stop() and report() belong to the thread that owns the Server object.
+// client sends ends the server, and the limits of http/http_server.hpp hold for every
+// connection. While the database does not answer (within the time limit below) what needs it
+// is answered 503 with Retry-After; a confirmed event is stored once, whatever happened. The
+// server runs on its own threads and touches nothing of the game: a game that embeds it only
+// starts and stops it and requests from it over loopback. start(), stop() and report() belong to
+// the thread that owns the Server object.
 
 #include <memory>
 #include <string>
@@ -62,14 +65,17 @@ class Server {
         // which start() refuses for a host that listens on every address. Never what a request
         // says (its Host header).
         std::string publicUrl;
-        // Threads kept waiting for connections. Each open connection is served by a thread of
-        // its own, up to maxConnections at once (connection_threads.hpp): clients that hold
-        // connections open and idle never keep another client waiting.
-        int threads = 4;
-        int maxConnections = 512;
-        // How long an idle kept-alive connection is held; stop() waits at most about this long
-        // for a client that keeps one open.
+        // I/O threads, each serving its share of the connections (0: one for each core this
+        // process may run on). Connections past maxConnections are refused (503).
+        int threads = 0;
+        int maxConnections = 20000;
+        // How long an idle kept-alive connection is held.
         int keepAliveSeconds = 1;
+        // How long a statement may wait for the database before the request is answered 503.
+        int databaseTimeoutMs = 1000;
+        // A log line for every answer ("adserver: GET /publi/eventos 200"). The command
+        // (main.cpp) turns it off unless asked: at full load it is megabytes a second.
+        bool logRequests = true;
         // How long a server keeps the configurations, campaign lists and campaign ids it read
         // (timed_cache.hpp): a change in the database reaches every server within this time.
         // 0: every request reads the database.

@@ -14,7 +14,7 @@
 namespace adserver {
 
 struct ServerModule {
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     int version;
     // A stopped server; `log` receives each of its log lines (level as engine::LogLevel).
     void* (*create)(const Server::Options& options,

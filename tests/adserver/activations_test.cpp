@@ -1,8 +1,8 @@
 // App activations from the analytics SDK: stored, counted per app and version in the report, and
 // kept by a database made before they were.
 
-#include "adserver/activations.hpp"
-#include "adserver/database.hpp"
+#include "adserver/storage/activations.hpp"
+#include "adserver/storage/database.hpp"
 #include "server_fixture.hpp"
 
 namespace adserver_test {
@@ -11,7 +11,7 @@ namespace {
 class ActivationsTest : public AdServerTest {
   protected:
     int activate(const std::string& query) {
-        httplib::Result r = get("/analitica/activacion?" + query);
+        TestResult r = get("/analitica/activacion?" + query);
         return r ? r->status : -1;
     }
 };

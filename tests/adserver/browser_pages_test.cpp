@@ -3,7 +3,7 @@
 // its impression with all of them, and writes nothing to the browser's console (no script error, no
 // missing file).
 
-#include "adserver/database.hpp"
+#include "adserver/storage/database.hpp"
 #include "devtools_browser.hpp"
 #include "server_fixture.hpp"
 

@@ -23,15 +23,15 @@ TEST(CommandLineTest, ServesUntilSignalledAndThenReports) {
         const int port = std::stoi(line.substr(prefix.size()));
         ASSERT_GT(port, 0);
 
-        httplib::Client c("127.0.0.1", port);
-        auto config = c.Get("/get_app_cliente?id=1&version=1&user=admin");
+        TestClient c("127.0.0.1", port);
+        auto config = c.get("/get_app_cliente?id=1&version=1&user=admin");
         ASSERT_TRUE(config);
         EXPECT_EQ(config->status, 200);
-        auto policy = c.Get("/crestpicks_gdpr.html");
+        auto policy = c.get("/crestpicks_gdpr.html");
         ASSERT_TRUE(policy);
         EXPECT_EQ(policy->status, 200);
         for (int i = 0; i < 3; ++i) {
-            auto e = c.Get(
+            auto e = c.get(
                 "/publi/"
                 "eventos?evento=impresion&id_campanya=crest-carreras-mini&id_recurso=cm-inter");
             ASSERT_TRUE(e);

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "adserver/admin_access.hpp"
+#include "adserver/reports/admin_access.hpp"
 #include "server_fixture.hpp"
 
 namespace adserver_test {
@@ -24,18 +24,19 @@ class DashboardTest : public AdServerTest {
         o.timeZone = "Europe/Madrid";
         return o;
     }
-    static httplib::Result login(const std::string& base, const std::string& password) {
-        return httplib::Client(base).Post("/admin/login", "password=" + password,
-                                          "application/x-www-form-urlencoded");
+    static TestResult login(const std::string& base, const std::string& password) {
+        // As the browser sends the dashboard's own form.
+        return TestClient(base).post("/admin/login", "password=" + password,
+                                     "application/x-www-form-urlencoded", {{"Origin", base}});
     }
-    static std::string sessionCookie(const httplib::Result& r) {
+    static std::string sessionCookie(const TestResult& r) {
         std::smatch m;
-        const std::string header = r->get_header_value("Set-Cookie");
+        const std::string header = r->header("Set-Cookie");
         return std::regex_search(header, m, std::regex("maze_admin=([0-9a-f]{64})")) ? m[1].str()
                                                                                      : "";
     }
-    static httplib::Result dashboard(const std::string& base, const std::string& token) {
-        return httplib::Client(base).Get("/admin", {{"Cookie", "maze_admin=" + token}});
+    static TestResult dashboard(const std::string& base, const std::string& token) {
+        return TestClient(base).get("/admin", {{"Cookie", "maze_admin=" + token}});
     }
 
     // Impressions and clicks at known instants. Madrid is UTC+1 in winter and UTC+2 in summer:

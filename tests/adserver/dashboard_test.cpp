@@ -4,7 +4,7 @@
 #include <chrono>
 #include <regex>
 
-#include "adserver/time_zone.hpp"
+#include "adserver/storage/time_zone.hpp"
 #include "dashboard_fixture.hpp"
 
 namespace adserver_test {
@@ -14,35 +14,35 @@ using namespace std::chrono_literals;
 TEST_F(DashboardTest, OnlyTheRightPasswordGetsInAndTheCookieKeepsToTheDashboard) {
     startServer(dashboardOptions());
     const std::string base = server->baseUrl();
-    auto before = httplib::Client(base).Get("/admin");
+    auto before = TestClient(base).get("/admin");
     ASSERT_TRUE(before);
     EXPECT_EQ(before->status, 303);
-    EXPECT_EQ(before->get_header_value("Location"), "/admin/login");
-    auto form = httplib::Client(base).Get("/admin/login");
+    EXPECT_EQ(before->header("Location"), "/admin/login");
+    auto form = TestClient(base).get("/admin/login");
     ASSERT_TRUE(form);
     EXPECT_EQ(form->status, 200);
-    EXPECT_NE(form->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"),
+    EXPECT_NE(form->header("Content-Security-Policy").find("frame-ancestors 'none'"),
               std::string::npos);
-    EXPECT_EQ(form->get_header_value("Cache-Control"), "no-store");
+    EXPECT_EQ(form->header("Cache-Control"), "no-store");
 
     for (const std::string wrong : {"", "correct", "correct+horse+batter", "x%00"}) {
         const auto start = std::chrono::steady_clock::now();
         auto refused = login(base, wrong);
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->status, 303) << wrong;
-        EXPECT_EQ(refused->get_header_value("Location"), "/admin/login?refused") << wrong;
-        EXPECT_FALSE(refused->has_header("Set-Cookie")) << wrong;
+        EXPECT_EQ(refused->header("Location"), "/admin/login?refused") << wrong;
+        EXPECT_FALSE(refused->hasHeader("Set-Cookie")) << wrong;
         // A refusal is slow on purpose: it is what a guesser pays per guess.
         EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms) << wrong;
     }
 
-    EXPECT_NE(httplib::Client(base).Get("/admin/login?refused")->body.find("Wrong password"),
+    EXPECT_NE(TestClient(base).get("/admin/login?refused")->body.find("Wrong password"),
               std::string::npos);
     auto in = login(base, "correct+horse+battery");  // as a browser writes the form
     ASSERT_TRUE(in);
     EXPECT_EQ(in->status, 303);
-    EXPECT_EQ(in->get_header_value("Location"), "/admin");
-    const std::string cookie = in->get_header_value("Set-Cookie");
+    EXPECT_EQ(in->header("Location"), "/admin");
+    const std::string cookie = in->header("Set-Cookie");
     for (const char* part : {"; Path=/admin", "; HttpOnly", "; SameSite=Strict", "; Max-Age="})
         EXPECT_NE(cookie.find(part), std::string::npos) << cookie;
     EXPECT_EQ(cookie.find("Secure"), std::string::npos) << "plain http has no secure cookie";
@@ -58,11 +58,11 @@ TEST_F(DashboardTest, OnlyTheRightPasswordGetsInAndTheCookieKeepsToTheDashboard)
     EXPECT_EQ(dashboard(base, altered)->status, 303);
 
     // Logging out ends the session for good.
-    httplib::Client(base).Post("/admin/logout", {{"Cookie", "maze_admin=" + token}}, "",
-                               "text/plain");
+    TestClient(base).post("/admin/logout", "", "text/plain",
+                          {{"Cookie", "maze_admin=" + token}, {"Origin", base}});
     EXPECT_EQ(dashboard(base, token)->status, 303);
     // Other forms are still refused.
-    EXPECT_EQ(httplib::Client(base).Post("/admin", "x=1", "text/plain")->status, 405);
+    EXPECT_EQ(TestClient(base).post("/admin", "x=1", "text/plain")->status, 405);
 }
 
 TEST_F(DashboardTest, EveryServerKnowsEverySessionAndHttpsMakesTheCookieSecure) {
@@ -74,7 +74,7 @@ TEST_F(DashboardTest, EveryServerKnowsEverySessionAndHttpsMakesTheCookieSecure) 
     ASSERT_TRUE(second.start().ok());
     auto in = login(second.baseUrl(), kPassword);
     ASSERT_TRUE(in);
-    EXPECT_NE(in->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+    EXPECT_NE(in->header("Set-Cookie").find("; Secure"), std::string::npos);
     const std::string token = sessionCookie(in);
     EXPECT_EQ(dashboard(server->baseUrl(), token)->status, 200) << "a session is in the database";
 }
@@ -84,9 +84,8 @@ TEST_F(DashboardTest, WithoutAGoodHashOrZoneThereIsNoDashboard) {
     off.adminPasswordHash.clear();
     startServer(off);
     EXPECT_EQ(get("/admin")->status, 404);
-    EXPECT_EQ(
-        httplib::Client(server->baseUrl()).Post("/admin/login", "password=", "text/plain")->status,
-        404);
+    EXPECT_EQ(TestClient(server->baseUrl()).post("/admin/login", "password=", "text/plain")->status,
+              404);
     server->stop();
 
     struct Case {

@@ -1,8 +1,8 @@
 // Page events: what is stored, and the report of impressions per campaign.
 
-#include "adserver/database.hpp"
-#include "adserver/event_log.hpp"
-#include "adserver/terminal_text.hpp"
+#include "adserver/reports/terminal_text.hpp"
+#include "adserver/storage/database.hpp"
+#include "adserver/storage/event_log.hpp"
 #include "server_fixture.hpp"
 
 namespace adserver_test {

@@ -35,16 +35,15 @@ TEST_F(HttpsTest, AClientTrustingTheCertificateGetsTheSameAnswers) {
     const std::string base = server->baseUrl();
     ASSERT_EQ(base, "https://127.0.0.1:" + std::to_string(server->port()));
 
-    httplib::SSLClient c("127.0.0.1", server->port());
-    c.set_ca_cert_path(cert.string().c_str());
-    c.enable_server_certificate_verification(true);
-    auto config = c.Get("/get_app_cliente?id=1&version=1&user=admin");
-    ASSERT_TRUE(config) << httplib::to_string(config.error());
+    TestClient c("127.0.0.1", server->port());
+    c.trustCertificates(cert.string());
+    auto config = c.get("/get_app_cliente?id=1&version=1&user=admin");
+    ASSERT_TRUE(config) << config.error();
     EXPECT_EQ(config->status, 200);
     EXPECT_EQ(config->body.front(), '[');
 
     // Page addresses in the campaign document are https addresses on this server.
-    auto campaigns = c.Get(
+    auto campaigns = c.get(
         "/get_campanas_cliente?pais=ES&idioma=es&categorias[]=puzzle&plataforma=Android&"
         "user=admin&id=1&version=1");
     ASSERT_TRUE(campaigns);
@@ -53,21 +52,20 @@ TEST_F(HttpsTest, AClientTrustingTheCertificateGetsTheSameAnswers) {
     const std::string url = list[0]["recursos"][0]["url"];
     EXPECT_EQ(url.rfind(base + "/publi/", 0), 0u) << url;
 
-    auto page = c.Get("/publi/htmls/defaultIncentivadoAndroid.html?enviar_eventos=true");
+    auto page = c.get("/publi/htmls/defaultIncentivadoAndroid.html?enviar_eventos=true");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
 }
 
 TEST_F(HttpsTest, AClientThatDoesNotTrustItIsRefused) {
-    httplib::SSLClient c("127.0.0.1", server->port());
-    c.set_ca_cert_path((assetsFolder() / "seed.sql").string().c_str());  // no certificate in it
-    c.enable_server_certificate_verification(true);
-    auto res = c.Get("/get_app_cliente?id=1&version=1&user=admin");
+    TestClient c("127.0.0.1", server->port());
+    c.trustCertificates((assetsFolder() / "seed.sql").string());  // no certificate in it
+    auto res = c.get("/get_app_cliente?id=1&version=1&user=admin");
     EXPECT_FALSE(res);
     // Plain http to the https port gets no configuration either.
-    httplib::Client plain("127.0.0.1", server->port());
-    plain.set_read_timeout(2);
-    auto p = plain.Get("/get_app_cliente?id=1&version=1&user=admin");
+    TestClient plain("127.0.0.1", server->port());
+    plain.setTimeouts(std::chrono::seconds(2), std::chrono::seconds(2));
+    auto p = plain.get("/get_app_cliente?id=1&version=1&user=admin");
     EXPECT_TRUE(!p || p->status != 200);
 }
 

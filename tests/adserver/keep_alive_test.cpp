@@ -6,8 +6,11 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -178,6 +181,37 @@ TEST_F(KeepAliveTest, AnIdleConnectionIsClosedAfterTheKeepAliveTimeAndOnStop) {
     std::this_thread::sleep_for(50ms);
     server->stop();
     EXPECT_TRUE(kept.closedByServer(500ms));
+}
+
+// The game starts programs of its own (its web views' processes) while the embedded server runs:
+// they must not keep the server's sockets, or a connection the server closes stays open for the
+// client, which sends its next request into it and waits for good.
+TEST_F(KeepAliveTest, AConnectionTheServerClosesIsClosedWhileAProgramItStartedRuns) {
+    start(1);
+    KeptConnection idle(server->port());
+    ASSERT_TRUE(idle.send(kConfigRequest));
+    EXPECT_EQ(idle.answers(1), 1);
+    pid_t child = 0;
+    const char* argv[] = {"sleep", "5", nullptr};
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char**>(argv), environ),
+              0);
+    EXPECT_TRUE(idle.closedByServer(3000ms));
+    int held = 0;
+    if (DIR* d = ::opendir(("/proc/" + std::to_string(child) + "/fd").c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            char target[64] = {};
+            const std::string link = "/proc/" + std::to_string(child) + "/fd/" + e->d_name;
+            if (::readlink(link.c_str(), target, sizeof target - 1) > 0 &&
+                std::string_view(target).starts_with("socket:"))
+                ++held;
+        }
+        ::closedir(d);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    // The test's own client sockets may be there; the server's listening ones (one per I/O
+    // thread) and its connection must not.
+    EXPECT_LE(held, 1) << "sockets held by the child";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Starting, stopping and restarting; the database is seeded once and kept.
 
-#include "adserver/database.hpp"
+#include "adserver/storage/database.hpp"
 #include "server_fixture.hpp"
 
 namespace adserver_test {
@@ -33,10 +33,10 @@ TEST_F(LifecycleTest, StartStopAndStartAgain) {
     EXPECT_FALSE(again.ok());  // already running
 
     // A client holding a kept-alive connection does not keep the server from stopping.
-    httplib::Client c("127.0.0.1", first.port);
-    c.set_keep_alive(true);
+    TestClient c("127.0.0.1", first.port);
+    c.setKeepAlive(true);
     auto res =
-        c.Get("/publi/eventos?evento=impresion&id_campanya=crest-carreras-mini&id_recurso=r");
+        c.get("/publi/eventos?evento=impresion&id_campanya=crest-carreras-mini&id_recurso=r");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     s.stop();
@@ -47,8 +47,8 @@ TEST_F(LifecycleTest, StartStopAndStartAgain) {
     // The second start finds the database made by the first: same data, events kept.
     auto second = s.start();
     ASSERT_TRUE(second.ok()) << second.error;
-    httplib::Client c2("127.0.0.1", second.port);
-    auto config = c2.Get("/get_app_cliente?id=1&version=1&user=admin");
+    TestClient c2("127.0.0.1", second.port);
+    auto config = c2.get("/get_app_cliente?id=1&version=1&user=admin");
     ASSERT_TRUE(config);
     EXPECT_EQ(config->status, 200);
     const std::string report = s.report();
@@ -155,8 +155,8 @@ TEST_F(LifecycleTest, TwoServersOnFreePortsDoNotMeet) {
     auto rb = b.start();
     ASSERT_TRUE(ra.ok() && rb.ok());
     EXPECT_NE(ra.port, rb.port);
-    httplib::Client(a.baseUrl())
-        .Get("/publi/eventos?evento=impresion&id_campanya=crest-torre-bloques&id_recurso=r");
+    TestClient(a.baseUrl())
+        .get("/publi/eventos?evento=impresion&id_campanya=crest-torre-bloques&id_recurso=r");
     // The total line: one impression on a, none on b.
     EXPECT_NE(a.report().find("  1       0\n", a.report().rfind("\ntotal ")), std::string::npos)
         << a.report();

@@ -249,11 +249,10 @@ TEST_F(RobustnessTest, IdleConnectionsKeepNoOtherClientWaiting) {
         ASSERT_GE(fd, 0) << i;
         idle.push_back(fd);
     }
-    httplib::Client c("127.0.0.1", server->port());
-    c.set_connection_timeout(5);
-    c.set_read_timeout(5);
+    TestClient c("127.0.0.1", server->port());
+    c.setTimeouts(std::chrono::seconds(5), std::chrono::seconds(5));
     for (int round = 0; round < 3; ++round) {
-        auto res = c.Get("/get_app_cliente?id=1&version=1&user=admin");
+        auto res = c.get("/get_app_cliente?id=1&version=1&user=admin");
         ASSERT_TRUE(res) << "no answer within 5 s, round " << round;
         EXPECT_EQ(res->status, 200);
     }
@@ -277,10 +276,10 @@ TEST_F(RobustnessTest, ConcurrentClientsAllGetTheirAnswers) {
     std::vector<int> failures(kThreads, 0);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            httplib::Client c("127.0.0.1", server->port());
+            TestClient c("127.0.0.1", server->port());
             for (int i = 0; i < kRounds; ++i) {
                 const std::string& path = paths[static_cast<std::size_t>(i + t) % paths.size()];
-                auto res = c.Get(path);
+                auto res = c.get(path);
                 const int wanted = path.find("nope") != std::string::npos ? 400 : 200;
                 if (!res || res->status != wanted) ++failures[static_cast<std::size_t>(t)];
             }

@@ -4,11 +4,15 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "tests/support/command.hpp"
 
@@ -162,6 +166,48 @@ std::string ScratchPostgres::newDatabase(const std::string& name) {
         return "";
     }
     return address(name);
+}
+
+namespace {
+
+// The server's processes: the postmaster (the first line of its pid file) and its children.
+std::vector<pid_t> serverProcesses(const std::string& dataFolder) {
+    std::vector<pid_t> pids;
+    std::ifstream pidFile(dataFolder + "/postmaster.pid");
+    long postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0) return pids;
+    pids.push_back(pid_t(postmaster));
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) state ppid ...": the name may hold spaces, so read after its ")".
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        if (rest >> state >> parent && parent == postmaster) pids.push_back(pid_t(std::stol(name)));
+    }
+    return pids;
+}
+
+bool signalAll(const std::vector<pid_t>& pids, int signal) {
+    bool all = !pids.empty();
+    for (pid_t pid : pids) all = ::kill(pid, signal) == 0 && all;
+    return all;
+}
+
+}  // namespace
+
+bool ScratchPostgres::freeze() {
+    return running() && signalAll(serverProcesses(folder_ + "/data"), SIGSTOP);
+}
+
+bool ScratchPostgres::thaw() {
+    return running() && signalAll(serverProcesses(folder_ + "/data"), SIGCONT);
 }
 
 }  // namespace adserver_test

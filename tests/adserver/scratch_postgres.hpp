@@ -35,6 +35,11 @@ class ScratchPostgres {
     // The address of database `name`.
     std::string address(const std::string& name) const;
 
+    // Stops every process of the server with SIGSTOP (it answers nothing, closes nothing), and
+    // lets them go on again with SIGCONT. True when every process was signalled.
+    bool freeze();
+    bool thaw();
+
   private:
     bool start(const Options& options);
     std::string asOwner(const std::string& command) const;

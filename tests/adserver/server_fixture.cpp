@@ -114,16 +114,15 @@ std::unique_ptr<adserver::Database> AdServerTest::openDatabase() const {
     return std::move(opened.value());
 }
 
-httplib::Client AdServerTest::client() const {
-    httplib::Client c("127.0.0.1", server->port());
-    c.set_connection_timeout(2);
-    c.set_read_timeout(5);
+TestClient AdServerTest::client() const {
+    TestClient c("127.0.0.1", server->port());
+    c.setTimeouts(std::chrono::seconds(2), std::chrono::seconds(5));
     return c;
 }
 
-httplib::Result AdServerTest::get(const std::string& pathAndQuery) const {
+TestResult AdServerTest::get(const std::string& pathAndQuery) const {
     auto c = client();
-    auto res = c.Get(pathAndQuery);
+    auto res = c.get(pathAndQuery);
     EXPECT_TRUE(res) << "no answer to " << pathAndQuery;
     return res;
 }
@@ -133,8 +132,7 @@ nlohmann::ordered_json AdServerTest::getJson(const std::string& pathAndQuery,
     auto res = get(pathAndQuery);
     if (!res) return nullptr;
     EXPECT_EQ(res->status, expectedStatus) << pathAndQuery << "\n" << res->body;
-    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8")
-        << pathAndQuery;
+    EXPECT_EQ(res->header("Content-Type"), "application/json; charset=utf-8") << pathAndQuery;
     auto doc = nlohmann::ordered_json::parse(res->body, nullptr, false);
     EXPECT_FALSE(doc.is_discarded()) << pathAndQuery << " answered no JSON: " << res->body;
     return doc;

@@ -2,8 +2,6 @@
 // Shared pieces of the ad-server tests: a server on a free loopback port over a temporary
 // folder, plain requests to it, and the command-line tools they run.
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,10 +9,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "adserver/database.hpp"
 #include "adserver/server.hpp"
+#include "adserver/storage/database.hpp"
 #include "tests/support/command.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/test_client.hpp"
 
 namespace adserver_test {
 
@@ -29,6 +28,8 @@ using testing_support::CommandResult;
 using testing_support::runCommand;
 using testing_support::shellQuote;
 using testing_support::TempFolder;
+using testing_support::TestClient;
+using testing_support::TestResult;
 
 // Sends `request` as it is over a new loopback connection and returns everything the server
 // wrote back before closing (or within two seconds). For requests no well-behaved client sends.
@@ -45,9 +46,9 @@ class AdServerTest : public ::testing::Test {
     void startServer(const std::string& seedText = "");
     void startServer(adserver::Server::Options options);
 
-    httplib::Client client() const;
+    TestClient client() const;
     // GET that must answer; returns the response (status and body).
-    httplib::Result get(const std::string& pathAndQuery) const;
+    TestResult get(const std::string& pathAndQuery) const;
     // GET whose body must be JSON; checks the status too.
     nlohmann::ordered_json getJson(const std::string& pathAndQuery, int expectedStatus = 200) const;
 

@@ -24,14 +24,14 @@ TEST_F(StaticPagesTest, ServesTheDefaultAndPolicyPagesWhateverTheirQuery) {
             auto res = get(path + query);
             ASSERT_TRUE(res);
             EXPECT_EQ(res->status, 200);
-            EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+            EXPECT_EQ(res->header("Content-Type"), "text/html; charset=utf-8");
             EXPECT_EQ(res->body.rfind("<!doctype html>", 0), 0u);
         }
     }
     auto script = get("/publi/crest.js");
     ASSERT_TRUE(script);
     EXPECT_EQ(script->status, 200);
-    EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(script->header("Content-Type"), "text/javascript; charset=utf-8");
     auto index = get("/");
     ASSERT_TRUE(index);
     EXPECT_EQ(index->status, 200);
@@ -40,11 +40,11 @@ TEST_F(StaticPagesTest, ServesTheDefaultAndPolicyPagesWhateverTheirQuery) {
 TEST_F(StaticPagesTest, HeadAnswersHeadersWithoutTheBody) {
     startServer();
     auto c = client();
-    auto res = c.Head("/admob_gdpr.html");
+    auto res = c.head("/admob_gdpr.html");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_TRUE(res->body.empty());
-    EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(res->header("Content-Type"), "text/html; charset=utf-8");
 }
 
 TEST_F(StaticPagesTest, RefusesPathsThatLeaveTheFolder) {

@@ -153,10 +153,10 @@ TEST_P(StorageTest, EveryServerAnswersAlikeAndSeesAChangeWithinItsCacheTime) {
         "version=1",
     };
     for (const std::string& r : requests) {
-        auto expected = httplib::Client(memory.baseUrl()).Get(r);
+        auto expected = TestClient(memory.baseUrl()).get(r);
         ASSERT_TRUE(expected) << r;
         for (adserver::Server* s : {&a, &b}) {
-            auto got = httplib::Client(s->baseUrl()).Get(r);
+            auto got = TestClient(s->baseUrl()).get(r);
             ASSERT_TRUE(got) << r;
             EXPECT_EQ(got->status, expected->status) << r;
             EXPECT_EQ(got->body, expected->body) << r;
@@ -168,7 +168,7 @@ TEST_P(StorageTest, EveryServerAnswersAlikeAndSeesAChangeWithinItsCacheTime) {
         bool seen = false;
         const auto giveUp = std::chrono::steady_clock::now() + 10s;
         while (!seen && std::chrono::steady_clock::now() < giveUp) {
-            auto got = httplib::Client(s->baseUrl()).Get("/get_app_cliente?id=1&version=1");
+            auto got = TestClient(s->baseUrl()).get("/get_app_cliente?id=1&version=1");
             seen = got && got->body.find("\"Renamed\"") != std::string::npos;
             if (!seen) std::this_thread::sleep_for(20ms);
         }
@@ -198,18 +198,17 @@ TEST_P(StorageTest, EventsAreCountedExactlyOnceWhenAServerIsKilledMidBurst) {
     std::atomic<int> confirmed{0}, failedOver{0};
     std::vector<int> lost(kClients, 0);
     auto client = [&](int c) {
-        std::vector<std::unique_ptr<httplib::Client>> to;
+        std::vector<std::unique_ptr<TestClient>> to;
         for (int port : ports) {
-            auto h = std::make_unique<httplib::Client>("127.0.0.1", port);
-            h->set_keep_alive(true);
-            h->set_connection_timeout(1);
-            h->set_read_timeout(5);
+            auto h = std::make_unique<TestClient>("127.0.0.1", port);
+            h->setKeepAlive(true);
+            h->setTimeouts(std::chrono::seconds(1), std::chrono::seconds(5));
             to.push_back(std::move(h));
         }
         // Sends until a server confirms; false when none would.
         auto deliver = [&](const std::string& query, std::size_t first) {
             for (std::size_t k = 0; k < 3 * to.size(); ++k) {
-                auto r = to[(first + k) % to.size()]->Get("/publi/eventos?" + query);
+                auto r = to[(first + k) % to.size()]->get("/publi/eventos?" + query);
                 if (r && r->status == 200) return true;
                 ++failedOver;
             }
@@ -264,14 +263,13 @@ TEST_P(StorageTest, AServerStoppedMidBurstStoresExactlyTheEventsItConfirmed) {
     std::atomic<int> confirmed{0}, refused{0};
     std::atomic<bool> stopped{false};
     auto client = [&](int c) {
-        httplib::Client to("127.0.0.1", port);
-        to.set_keep_alive(true);
-        to.set_connection_timeout(1);
-        to.set_read_timeout(10);
+        TestClient to("127.0.0.1", port);
+        to.setKeepAlive(true);
+        to.setTimeouts(std::chrono::seconds(1), std::chrono::seconds(10));
         // Until the server is gone, and then a few more: those must find it closed.
         for (int page = 0, after = 0; after < 5; ++page) {
             if (stopped) ++after;
-            auto r = to.Get(
+            auto r = to.get(
                 "/publi/eventos?evento=impresion&id_campanya=crest-torre-bloques"
                 "&id_recurso=tb-banner&id_ubicacion=B-1&id_impresion=s" +
                 std::to_string(c) + "-" + std::to_string(page));

@@ -49,14 +49,14 @@ TEST_F(WebBuildTest, ServesTheBuildsFilesAtPlayWithTheirTypes) {
         auto res = get(c.path);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.status);
-        if (!c.type.empty()) EXPECT_EQ(res->get_header_value("Content-Type"), c.type);
+        if (!c.type.empty()) EXPECT_EQ(res->header("Content-Type"), c.type);
     }
     EXPECT_EQ(nlohmann::json::parse(get("/play/ad-server.json")->body),
               nlohmann::json::parse(R"({"adServer":true})"));
     auto bare = get("/play");
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->status, 301);
-    EXPECT_EQ(bare->get_header_value("Location"), "/play/");
+    EXPECT_EQ(bare->header("Location"), "/play/");
 }
 
 // Without a build the page finds no marker: the site does not claim to be its ad server.
@@ -75,13 +75,13 @@ TEST_F(WebBuildTest, OnlyTheGamesRequestsMayBeReadFromAnotherSite) {
         SCOPED_TRACE(path);
         auto res = get(path);
         ASSERT_TRUE(res);
-        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*");
+        EXPECT_EQ(res->header("Access-Control-Allow-Origin"), "*");
     }
     for (std::string path : {"/admin", "/publi/crest.js", "/play/", "/play/ad-server.json"}) {
         SCOPED_TRACE(path);
         auto res = get(path);
         ASSERT_TRUE(res);
-        EXPECT_FALSE(res->has_header("Access-Control-Allow-Origin"));
+        EXPECT_FALSE(res->hasHeader("Access-Control-Allow-Origin"));
     }
 }
 

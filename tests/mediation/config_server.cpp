@@ -3,15 +3,14 @@
 namespace mediation_test {
 
 ConfigServer::ConfigServer() {
-    server_.routes().Get("/get_app_cliente",
-                         [this](const httplib::Request& req, httplib::Response& res) {
-                             std::lock_guard lock(mutex_);
-                             // The raw target, as the client wrote it (httplib has already
-                             // decoded req.params).
-                             requests_.push_back(req.target);
-                             res.status = status_;
-                             res.set_content(body_, "application/json");
-                         });
+    server_.get("/get_app_cliente", [this](const testing_support::LocalRequest& req,
+                                           testing_support::LocalResponse& res) {
+        std::lock_guard lock(mutex_);
+        // The raw target, as the client wrote it.
+        requests_.push_back(req.target);
+        res.status = status_;
+        res.setContent(body_, "application/json");
+    });
     server_.start();
 }
 

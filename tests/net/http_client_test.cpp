@@ -20,6 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::closedPort;
 using testing_support::Gate;
+using testing_support::LocalRequest;
+using testing_support::LocalResponse;
 using testing_support::LocalServer;
 
 HttpRequest requestFor(const std::string& url) {
@@ -77,46 +79,31 @@ class MainLoop {
 class HttpClientTest : public testing::Test {
   protected:
     HttpClientTest() {
-        server.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("hello from the server", "text/plain");
+        server.get("/hello", [](const LocalRequest&, LocalResponse& res) {
+            res.setContent("hello from the server", "text/plain");
         });
-        server.routes().Get(
-            "/status/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
-                res.status = std::stoi(req.matches[1]);
-                res.set_content("body of " + std::string(req.matches[1]), "text/plain");
-            });
-        server.routes().Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(server.url("/hello"));
+        server.get("/status/(\\d+)", [](const LocalRequest& req, LocalResponse& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.setContent("body of " + req.matches[1], "text/plain");
         });
-        server.routes().Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+        server.get("/moved", [this](const LocalRequest&, LocalResponse& res) {
+            res.redirect(server.url("/hello"));
+        });
+        server.get("/hold", [this](const LocalRequest&, LocalResponse& res) {
             gate.wait();
-            res.set_content("held", "text/plain");
+            res.setContent("held", "text/plain");
         });
-        server.routes().Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            // Closed after each answer, so idle keep-alive connections do not hold the server's
-            // few threads while other requests wait.
-            res.set_header("Connection", "close");
-            res.set_content(req.get_param_value("n"), "text/plain");
+        server.get("/echo", [](const LocalRequest& req, LocalResponse& res) {
+            res.close = true;
+            res.setContent(req.param("n"), "text/plain");
         });
-        server.routes().Get(
-            "/sized/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
-                res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
-            });
-        server.routes().Get(
-            "/chunked/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
-                const std::size_t total = std::stoul(req.matches[1]);
-                res.set_chunked_content_provider(
-                    "text/plain",
-                    [total, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
-                        if (sent == total) {
-                            sink.done();
-                            return true;
-                        }
-                        const std::string chunk(std::min<std::size_t>(4096, total - sent), 'y');
-                        sent += chunk.size();
-                        return sink.write(chunk.data(), chunk.size());
-                    });
-            });
+        server.get("/sized/(\\d+)", [](const LocalRequest& req, LocalResponse& res) {
+            res.setContent(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+        });
+        server.get("/chunked/(\\d+)", [](const LocalRequest& req, LocalResponse& res) {
+            res.chunked = true;
+            res.setContent(std::string(std::stoul(req.matches[1]), 'y'), "text/plain");
+        });
         server.start();
     }
     ~HttpClientTest() override { gate.open(); }
@@ -277,8 +264,6 @@ TEST_F(HttpClientTest, LoopbackSpellingsAreFetchedAndBypassProxies) {
 }
 
 TEST_F(HttpClientTest, ConcurrentRequestsCompleteOnceEach) {
-    // cpp-httplib listens with a backlog of 5: more simultaneous connects than that get their SYN
-    // dropped and retried a second later, which would only slow the test down.
     constexpr int kRequests = 6;
     std::vector<std::shared_ptr<Outcome>> outcomes;
     for (int i = 0; i < kRequests; ++i) {
@@ -346,12 +331,12 @@ TEST_F(HttpsTest, VerifiesTheServerCertificate) {
     TestCertificate stranger{"IP:127.0.0.1,DNS:localhost", folder.path()};
     TestCertificate otherName{"DNS:elsewhere.example", folder.path()};
     LocalServer server(certificate.certificate(), certificate.key());
-    server.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("over TLS", "text/plain");
+    server.get("/hello", [](const LocalRequest&, LocalResponse& res) {
+        res.setContent("over TLS", "text/plain");
     });
     LocalServer misnamed(otherName.certificate(), otherName.key());
-    misnamed.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("wrong name", "text/plain");
+    misnamed.get("/hello", [](const LocalRequest&, LocalResponse& res) {
+        res.setContent("wrong name", "text/plain");
     });
     server.start();
     misnamed.start();

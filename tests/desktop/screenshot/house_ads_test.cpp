@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "ads/house/in_nuestra_controller.hpp"
-#include "adserver/database.hpp"
 #include "adserver/server.hpp"
+#include "adserver/storage/database.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "tests/desktop/screenshot/game_screens_fixture.hpp"
