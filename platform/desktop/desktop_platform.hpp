@@ -20,8 +20,14 @@
 // F11 toggles full screen; the settings are saved when the window loses focus, is
 // minimised or the app goes to the background; the runtime advances by the real time since the last
 // frame (at most kMaxFrameSeconds) and draws through its draw hook; the frame is shown.
+//
+// A still screen rests: when a frame would look exactly as the one on screen (no animation,
+// tween, text or page that changed, no 3D scene), it is neither drawn nor shown, and the loop
+// waits for an event for up to kRestSeconds before the next frame instead of turning 60 times a
+// second. The game's frames go on (timers, ad callbacks, pages loading), only less often.
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -66,6 +72,7 @@ struct DesktopOptions {
     std::filesystem::path screenshot;  // with frames: the last frame is written here as PNG
     double fixedStep = 0;  // > 0: every frame advances exactly this (repeatable screenshots)
     bool vsync = true;
+    bool rest = true;      // a still screen is not drawn again (see above)
     bool audio = true;     // false: a silent mixer, the audio device is left alone
     bool openUrls = true;  // false: addresses the game opens are only logged
     // Antialiasing: this many samples a pixel where the GPU is real; on a software rasteriser
@@ -83,6 +90,11 @@ class DesktopPlatform {
   public:
     static constexpr double kMaxFrameSeconds = 0.1;
     static constexpr double kPacedFrameSeconds = 1.0 / 60;  // the frame time when vsync fails
+    // How long a full-screen request may take to be answered before the window stays as it was.
+    static constexpr Uint64 kFullscreenWaitMs = 500;
+    // The longest a resting window waits for an event before its next frame.
+    static constexpr double kRestSeconds = 0.08;
+    static constexpr int kRestSliceMs = 8;  // how often a resting window with pages turns GTK
 
     // The window, its GL context and the audio; null after one log line when there is no
     // display (SDL's offscreen and dummy drivers count as none unless SDL_VIDEODRIVER names
@@ -119,6 +131,15 @@ class DesktopPlatform {
     void clearOffscreen(int width, int height);
 
     const gl::FrameStats& lastFrameStats() const { return renderer_->lastStats(); }
+    // Whether the last step drew and showed its frame (false: the screen was still), and how
+    // many frames have been drawn so far.
+    bool lastFrameDrawn() const { return drawn_; }
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // For benchmarks: the loop as run() turns it, for `seconds` of real time; with `rest` and
+    // `vsync` as the options would set them.
+    void runFor(engine::Runtime& runtime, double seconds);
+    void setRest(bool on) { options_.rest = on; }
+    void setVsync(bool on);
     // The GL driver's name for itself (GL_RENDERER).
     const std::string& rendererName() const { return rendererName_; }
     // How the window's frames are antialiased, and the samples a pixel is drawn with.
@@ -137,7 +158,11 @@ class DesktopPlatform {
     bool toWebPage(const SDL_Event& event);
     void saveProgress(engine::Runtime& runtime);
     void updateSizes();  // the window's size becomes the screen's and the layout's
+    // The window's size as the display has it (on X11 the server's, not SDL's request).
+    engine::Vec2 realWindowSize() const;
     void draw(engine::Runtime& runtime, double blend);
+    // Waits on a still screen until something may have changed (see above).
+    void rest();
 
     DesktopOptions options_;
     DesktopDevice device_;
@@ -160,6 +185,9 @@ class DesktopPlatform {
     bool closed_ = false;
     bool minimized_ = false;
     bool paceFrames_ = false;  // vsync was asked for but the driver has none
+    bool drawn_ = false;       // this frame was drawn
+    bool redraw_ = true;       // the next frame is drawn even if it is still (shown anew)
+    std::uint64_t framesDrawn_ = 0;
     std::string rendererName_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/gl/motion_history.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gl {
@@ -24,9 +25,13 @@ Quat nlerp(Quat a, const Quat& b, float t) {
 
 }  // namespace
 
-void MotionHistory::beginFrame(double fixedTime) {
+void MotionHistory::beginFrame(double fixedTime, double fixedStep) {
     ++frame_;
-    stepped_ = fixedTime != lastFixedTime_;
+    steps_ = 0;
+    if (fixedTime != lastFixedTime_)
+        steps_ = lastFixedTime_ < 0 || fixedStep <= 0
+                     ? 1
+                     : std::max(1, int(std::lround((fixedTime - lastFixedTime_) / fixedStep)));
     lastFixedTime_ = fixedTime;
 }
 
@@ -39,8 +44,11 @@ Pose MotionHistory::pose(engine::ObjectHandle object, const Pose& current, doubl
         e.previous = e.latest = current;
         return current;
     }
-    if (stepped_) {
-        e.previous = e.latest;
+    if (steps_ > 0) {
+        // The pose a step before the latest: the last one seen, or on the way from it.
+        const float back = float(steps_ - 1) / float(steps_);
+        e.previous = {Vec3::lerp(e.latest.position, current.position, back),
+                      nlerp(e.latest.rotation, current.rotation, back)};
         e.latest = current;
     } else if (!samePose(current, e.latest)) {
         // Moved outside a physics step (game code in an update): nothing to blend between.

@@ -112,10 +112,18 @@ void OverlayRenderer::uploadGlyphs() {
 
 void OverlayRenderer::draw(const engine::World& world, const OverlayViewport& viewport,
                            FrameStats& stats, const std::vector<OverlayPage>& pages) {
+    prepare(world, pages);
+    render(viewport, stats);
+}
+
+void OverlayRenderer::prepare(const engine::World& world, const std::vector<OverlayPage>& pages) {
     // A full atlas starts afresh between frames, never in the middle of one.
     if (atlas_->full()) atlas_->clear();
     OverlayFonts fonts{&regular_, &bold_, atlas_.get()};
     geometry_.build(world, pictures_, fonts, pages);
+}
+
+void OverlayRenderer::render(const OverlayViewport& viewport, FrameStats& stats) {
     if (geometry_.indices().empty()) return;
     uploadGlyphs();
     pictures_.upload();

@@ -33,6 +33,10 @@ class OverlayRenderer {
     bool init();
     void draw(const engine::World& world, const OverlayViewport& viewport, FrameStats& stats,
               const std::vector<OverlayPage>& pages = {});
+    // draw() in two halves: the quads worked out from the world, then drawn.
+    void prepare(const engine::World& world, const std::vector<OverlayPage>& pages = {});
+    void render(const OverlayViewport& viewport, FrameStats& stats);
+    const OverlayGeometry& geometry() const { return geometry_; }
 
   private:
     // The overlay program compiled for one kind of quad.

@@ -50,10 +50,44 @@ bool Renderer::init(AntialiasingChoice antialiasing) {
 const FrameStats& Renderer::draw(const engine::World& world, const SceneGeometry::Clock& clock,
                                  const OverlayViewport& viewport,
                                  const std::vector<PageImage>& pages) {
+    prepare(world, clock, viewport, pages);
+    return drawPrepared(clock, viewport);
+}
+
+bool Renderer::prepare(const engine::World& world, const SceneGeometry::Clock& clock,
+                       const OverlayViewport& viewport, const std::vector<PageImage>& pages) {
+    prepared_ = 0;
+    int w = int(viewport.drawable.x), h = int(viewport.drawable.y);
+    if (w <= 0 || h <= 0) return false;
+    scene_.gather(world, clock, float(w) / float(h));
+    overlay_.prepare(world, webViews_.update(pages));
+    if (scene_.camera().present) return false;
+    // What the frame shows, as bytes: where it goes, every quad, and each page's pixels.
+    std::uint64_t h64 = 1469598103934665603ull;
+    auto mix = [&](const void* p, std::size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h64 = (h64 ^ b[i]) * 1099511628211ull;
+    };
+    mix(&viewport, sizeof viewport);
+    mix(&target_, sizeof target_);
+    const OverlayGeometry& g = overlay_.geometry();
+    mix(g.vertices().data(), g.vertices().size() * sizeof(UiVertex));
+    mix(g.indices().data(), g.indices().size() * sizeof(std::uint32_t));
+    for (const UiBatch& b : g.batches()) mix(&b, sizeof b);
+    for (const PageImage& p : pages) {
+        mix(&p.id, sizeof p.id);
+        mix(&p.version, sizeof p.version);
+    }
+    prepared_ = h64 | 1;
+    return prepared_ == drawn_;
+}
+
+const FrameStats& Renderer::drawPrepared(const SceneGeometry::Clock& clock,
+                                         const OverlayViewport& viewport) {
     stats_ = FrameStats{};
+    drawn_ = prepared_;
     int w = int(viewport.drawable.x), h = int(viewport.drawable.y);
     if (w <= 0 || h <= 0) return stats_;
-    scene_.gather(world, clock, float(w) / float(h));
     bool multisampled = antialiasing_.method == Antialiasing::Multisample && bindMultisampled(w, h);
     stats_.samples = multisampled ? antialiasing_.samples : 1;
 
@@ -69,7 +103,7 @@ const FrameStats& Renderer::draw(const engine::World& world, const SceneGeometry
     }
 
     sceneRenderer_.draw(scene_, float(clock.time), stats_);
-    overlay_.draw(world, viewport, stats_, webViews_.update(pages));
+    overlay_.render(viewport, stats_);
     if (multisampled) resolveMultisampled(w, h);
     stats_.staticRebuilds = scene_.staticRebuilds();
     return stats_;

@@ -66,6 +66,15 @@ class Renderer {
     const FrameStats& draw(const engine::World& world, const SceneGeometry::Clock& clock,
                            const OverlayViewport& viewport,
                            const std::vector<PageImage>& pages = {});
+    // draw() in two halves, for a window that rests while nothing moves: prepare() works the
+    // frame out from the world (the scene, the overlay's quads, the pages' textures) and tells
+    // whether it would look exactly as the last frame drawn into the same target (no 3D scene,
+    // whose star spins, and the same quads and page pixels at the same size); drawPrepared()
+    // draws it.
+    bool prepare(const engine::World& world, const SceneGeometry::Clock& clock,
+                 const OverlayViewport& viewport, const std::vector<PageImage>& pages = {});
+    const FrameStats& drawPrepared(const SceneGeometry::Clock& clock,
+                                   const OverlayViewport& viewport);
     // Clears the bound framebuffer only (one clear, no draw calls).
     void clear(const engine::Color& color, int width, int height);
 
@@ -104,6 +113,8 @@ class Renderer {
     unsigned target_ = 0;  // the framebuffer a frame ends in: 0 (the window's) or offscreen_'s
     AntialiasingChoice antialiasing_;
     Target multisampled_;
+    std::uint64_t prepared_ = 0;  // the look of the frame prepared; 0: one that always differs
+    std::uint64_t drawn_ = 0;     // the look of the last frame drawn
 };
 
 }  // namespace gl

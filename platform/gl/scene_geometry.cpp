@@ -130,6 +130,21 @@ void appendMesh(MeshBatch& batch, const UnitMesh& mesh, const Mat4& model, const
     for (std::uint32_t e : mesh.edges) batch.edges.push_back(base + e);
 }
 
+namespace {
+
+// The camera's pose turned by its lean around its pivot (see engine::Camera).
+Pose leaned(Pose pose, const engine::Camera& cam) {
+    if (cam.leanDegrees.x == 0 && cam.leanDegrees.y == 0) return pose;
+    constexpr float kRadians = 3.14159265f / 180;
+    const Vec3 pivot = pose.position + pose.rotation.rotate({0, 0, 1}) * cam.leanPivotDistance;
+    const engine::Quat turn =
+        engine::Quat::fromAxisAngle({1, 0, 0}, -cam.leanDegrees.y * kRadians) *
+        engine::Quat::fromAxisAngle({0, 0, 1}, cam.leanDegrees.x * kRadians);
+    return {pivot + turn.rotate(pose.position - pivot), turn * pose.rotation};
+}
+
+}  // namespace
+
 void SceneGeometry::reset() {
     static_.clear();
     opaque_.clear();
@@ -142,7 +157,7 @@ void SceneGeometry::reset() {
 }
 
 void SceneGeometry::gather(const engine::World& world, const Clock& clock, float aspect) {
-    motion_.beginFrame(clock.fixedTime);
+    motion_.beginFrame(clock.fixedTime, clock.fixedStep);
     opaque_.clear();
     blended_.clear();
 
@@ -165,7 +180,8 @@ void SceneGeometry::gather(const engine::World& world, const Clock& clock, float
         if (c->isActiveAndEnabled() && (!cam || c->depth > cam->depth)) cam = c;
     if (cam) {
         const engine::GameObject& o = cam->gameObject();
-        Pose pose = motion_.pose(o.handle(), {o.position(), o.rotation()}, clock.blend);
+        Pose pose =
+            leaned(motion_.pose(o.handle(), {o.position(), o.rotation()}, clock.blend), *cam);
         camera_.present = true;
         camera_.position = pose.position;
         camera_.right = pose.rotation.rotate({1, 0, 0});
@@ -175,7 +191,7 @@ void SceneGeometry::gather(const engine::World& world, const Clock& clock, float
         camera_.view = Mat4::view(pose.position, pose.rotation);
         float nearPlane = std::max(cam->nearPlane, 0.001f);
         float farPlane = std::max(cam->farPlane, nearPlane * 2);
-        camera_.projection = Mat4::perspective(std::clamp(cam->fieldOfView, 1.0f, 179.0f),
+        camera_.projection = Mat4::perspective(cam->verticalFieldOfView(aspect > 0 ? aspect : 1),
                                                aspect > 0 ? aspect : 1, nearPlane, farPlane);
         camera_.viewProjection = camera_.projection * camera_.view;
     }

@@ -85,9 +85,10 @@ class SceneGeometry {
     static constexpr float kStarSpinDegreesPerSecond = 110;
 
     struct Clock {
-        double time = 0;       // seconds, for the star's spin and the glow's pulse
-        double fixedTime = 0;  // the physics clock, to tell when a step ran
-        double blend = 0;      // how far between the last two steps the frame lies
+        double time = 0;              // seconds, for the star's spin and the glow's pulse
+        double fixedTime = 0;         // the physics clock, to tell when a step ran
+        double blend = 0;             // how far between the last two steps the frame lies
+        double fixedStep = 1.0 / 60;  // the physics step's length
     };
 
     // Reads the world for one frame drawn with `aspect` = width / height.

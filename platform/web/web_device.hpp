@@ -21,6 +21,8 @@ class WebDevice : public engine::Device, public engine::Clipboard, public engine
 
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
+    // A browser page may be on a phone, but it is read with a keyboard more often than not.
+    bool hasKeyboard() const override { return true; }
     void setScreenSize(int width, int height);
 
     void setSleepTimeout(int timeout) override;

@@ -199,7 +199,7 @@ void WebPlatform::attach(engine::Runtime& rt) {
         rt.subscribeSceneLoaded([this](const std::string&) { renderer_->scene().reset(); });
     rt.setDrawHook([this, &rt](double blend) {
         const engine::Time& t = rt.time();
-        renderer_->draw(rt.world(), {t.time, t.fixedTime, blend}, viewport_);
+        renderer_->draw(rt.world(), {t.time, t.fixedTime, blend, t.fixedDeltaTime}, viewport_);
     });
 }
 
@@ -238,6 +238,7 @@ void WebPlatform::frame(engine::Runtime& rt, double seconds) {
     bool pushed = controls.left || controls.right || controls.up || controls.down ||
                   controls.stick.x != 0 || controls.stick.y != 0;
     rt.input().setAcceleration(motionSeen_ && !pushed ? motion_ : keys);
+    rt.input().setDirectionKeys(desktop::TiltSensor::direction(controls));
 
     rt.frame(seconds);
     storage_.frameEnded();

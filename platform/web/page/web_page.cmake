@@ -7,7 +7,7 @@ set(page ${CMAKE_SOURCE_DIR}/platform/web/page)
 # the whole of DejaVu Sans would be a third of the download.
 find_program(PYFTSUBSET pyftsubset REQUIRED)
 set(fontFolder ${CMAKE_BINARY_DIR}/web-fonts)
-set(fontLetters "U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2122,U+2190-2193,U+2605-2606")
+set(fontLetters "U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2122,U+2190-2193,U+25B6,U+2605-2606")
 set(fonts)
 foreach(font DejaVuSans DejaVuSans-Bold)
     add_custom_command(OUTPUT ${fontFolder}/${font}.ttf
