@@ -3,7 +3,7 @@
 //   maze-adserver --db FILE|URL [--port N] [--host ADDR] [--static DIR] [--seed FILE]
 //                 [--cert FILE --key FILE] [--public-url URL] [--keep-alive SECONDS]
 //                 [--cache-seconds SECONDS] [--admin-hash-file FILE] [--time-zone ZONE]
-//                 [--threads N] [--max-connections N] [--log-requests]
+//                 [--threads N] [--max-connections N] [--log-requests] [--web DIR]
 //       Serves until SIGINT or SIGTERM, then stops accepting, answers the requests in flight and
 //       writes their events before it exits. --db is a SQLite file or a "postgresql://" address
 //       that several servers may share. Port 0 (the default) picks a free port; the first line
@@ -19,7 +19,8 @@
 //       second). The dashboard at /admin is on when a
 //       password hash is given: the first line of --admin-hash-file, else the environment's
 //       MAZE_ADMIN_PASSWORD_HASH. Its days, and the report's, are those of --time-zone (a name of
-//       the time zone database, default UTC).
+//       the time zone database, default UTC). --web serves the game's web build (the web/
+//       folder of a `cmake --preset web` build) at /play/, as its ad server (web_build.hpp).
 //   maze-adserver --db FILE|URL --report [--time-zone ZONE]
 //       Prints impressions and clicks per campaign, per campaign, resource and placement, and
 //       per day.
@@ -62,7 +63,7 @@ constexpr const char* kUsage =
     "usage: maze-adserver --db FILE|URL [--port N] [--host ADDR] [--static DIR] [--seed FILE]\n"
     "                     [--cert FILE --key FILE] [--public-url URL] [--keep-alive SECONDS]\n"
     "                     [--cache-seconds SECONDS] [--admin-hash-file FILE] [--time-zone ZONE]\n"
-    "                     [--threads N] [--max-connections N] [--log-requests]\n"
+    "                     [--threads N] [--max-connections N] [--log-requests] [--web DIR]\n"
     "       maze-adserver --db FILE|URL --report [--time-zone ZONE]\n"
     "       maze-adserver --hash-password < password\n"
     "       maze-adserver --db FILE|URL --add-user NAME --role editor|viewer\n";
@@ -292,6 +293,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--host") {
             if (!value(options.host)) return usage("--host needs an address");
+        } else if (arg == "--web") {
+            if (!value(options.webDir)) return usage("--web needs a folder");
         } else if (arg == "--static") {
             if (!value(options.staticDir)) return usage("--static needs a folder");
             staticGiven = true;

@@ -17,6 +17,7 @@
 #include "adserver/storage/database.hpp"
 #include "adserver/storage/event_log.hpp"
 #include "adserver/storage/event_writer.hpp"
+#include "adserver/web_build.hpp"
 #include "adserver/work_pool.hpp"
 #include "engine/core/log.hpp"
 
@@ -222,13 +223,14 @@ std::string SiteAddress::origin() const {
 }
 
 Routes::Routes(Database& db, EventWriter& events, Dashboard& dashboard, WorkPool& work,
-               fs::path staticRoot, SiteAddress site, CacheSettings cache, bool logRequests,
-               TimeZone zone)
+               fs::path staticRoot, fs::path webRoot, SiteAddress site, CacheSettings cache,
+               bool logRequests, TimeZone zone)
     : db_(db),
       events_(events),
       dashboard_(dashboard),
       work_(work),
       staticRoot_(std::move(staticRoot)),
+      webRoot_(std::move(webRoot)),
       site_(std::move(site)),
       answers_(cache.ttl, cache.entries),
       campaignIds_(cache.ttl, 1),
@@ -293,6 +295,8 @@ Routes::Outcome Routes::route(const Request& req, Response& res, Reply& reply, b
     // The handlers return their own failures; what still throws comes from the JSON and standard
     // libraries, and must not reach the transport.
     try {
+        if (gameRequestPath(req.path))
+            res.setHeader(std::string(kCorsHeader.first), std::string(kCorsHeader.second));
         if (req.path == "/get_app_cliente") return appConfigurationRequest(req, res, mayWait);
         if (req.path == "/get_campanas_cliente") return campaignsRequest(req, res, mayWait);
         if (req.path == "/publi/eventos") return eventRequest(req, res, reply, mayWait);
@@ -302,8 +306,17 @@ Routes::Outcome Routes::route(const Request& req, Response& res, Reply& reply, b
         } else if (dashboard_.owns(req.path)) {
             if (!mayWait) return Outcome::MustWait;
             dashboard_.get(req, res);
+        } else if (std::optional<std::string> file = webBuildFilePath(req.path)) {
+            if (!webRoot_.empty() && *file == "/" + std::string(kAdServerMarker))
+                res.setContent(std::string(kAdServerMarkerBody), kJsonType);
+            else
+                staticRequest(webRoot_, *file, req, res);
+        } else if (webBuildRedirect(req.path)) {
+            res.status = 301;
+            res.setHeader("Location", std::string(kWebBuildPath));
+            res.setContent("moved\n", "text/plain; charset=utf-8");
         } else {
-            staticRequest(req, res);
+            staticRequest(staticRoot_, req.path, req, res);
         }
     } catch (const std::exception& e) {
         answerInternalError(req, res, e.what(), false);
@@ -506,9 +519,10 @@ Routes::Outcome Routes::eventRequest(const Request& req, Response& res, Reply& r
     return Outcome::Later;
 }
 
-void Routes::staticRequest(const Request& req, Response& res) {
+void Routes::staticRequest(const fs::path& root, const std::string& path, const Request& req,
+                           Response& res) {
     std::optional<fs::path> file;
-    if (!staticRoot_.empty()) file = resolveStaticFile(staticRoot_, req.path);
+    if (!root.empty()) file = resolveStaticFile(root, path);
     std::error_code ec;
     if (file && fs::file_size(*file, ec) > kMaxStaticFile) file.reset();
     std::string bytes;

@@ -52,12 +52,13 @@ struct CacheSettings {
 
 class Routes final : public HttpHandler {
   public:
-    // `db`, `events`, `dashboard` and `work` must outlive these routes; `staticRoot` is
-    // canonical, or empty for no static pages. `logRequests`: a log line for every answer.
-    // `zone`: the maker's, whose days campaigns start and end on.
+    // `db`, `events`, `dashboard` and `work` must outlive these routes; `staticRoot` and
+    // `webRoot` (the game's web build, web_build.hpp) are canonical, or empty for none.
+    // `logRequests`: a log line for every answer. `zone`: the maker's, whose days campaigns
+    // start and end on.
     Routes(Database& db, EventWriter& events, Dashboard& dashboard, WorkPool& work,
-           std::filesystem::path staticRoot, SiteAddress site, CacheSettings cache,
-           bool logRequests, TimeZone zone = {});
+           std::filesystem::path staticRoot, std::filesystem::path webRoot, SiteAddress site,
+           CacheSettings cache, bool logRequests, TimeZone zone = {});
     Routes(const Routes&) = delete;
     Routes& operator=(const Routes&) = delete;
 
@@ -81,7 +82,9 @@ class Routes final : public HttpHandler {
     Outcome campaignsRequest(const Request& req, Response& res, bool mayWait);
     Outcome eventRequest(const Request& req, Response& res, Reply& reply, bool mayWait);
     void activationRequest(const Request& req, Response& res);
-    void staticRequest(const Request& req, Response& res);
+    // The file at `path` of the folder `root`, else 404.
+    void staticRequest(const std::filesystem::path& root, const std::string& path,
+                       const Request& req, Response& res);
 
     // A configuration or campaign list as it is sent, or that there is no such app.
     struct Answer {
@@ -100,6 +103,7 @@ class Routes final : public HttpHandler {
     Dashboard& dashboard_;
     WorkPool& work_;
     std::filesystem::path staticRoot_;
+    std::filesystem::path webRoot_;
     SiteAddress site_;
     TimedCache<Answer> answers_;
     TimedCache<CampaignIds> campaignIds_;

@@ -61,13 +61,14 @@ Result<std::unique_ptr<Database>> openDatabase(const Server::Options& o) {
     return opened;
 }
 
-// The static folder as a canonical path; empty when the options name none.
-Result<fs::path> staticFolder(const Server::Options& o) {
-    if (o.staticDir.empty()) return Result<fs::path>::success({});
+// A folder of the options (the static pages, the web build) as a canonical path; empty when
+// the options name none.
+Result<fs::path> servedFolder(const std::string& folder, const char* what) {
+    if (folder.empty()) return Result<fs::path>::success({});
     std::error_code ec;
-    fs::path root = fs::canonical(o.staticDir, ec);
+    fs::path root = fs::canonical(folder, ec);
     if (ec || !fs::is_directory(root, ec)) {
-        return Result<fs::path>::failure("static folder " + o.staticDir + " is not a folder");
+        return Result<fs::path>::failure(std::string(what) + " " + folder + " is not a folder");
     }
     return Result<fs::path>::success(std::move(root));
 }
@@ -174,8 +175,10 @@ struct Server::Impl {
         work = std::make_unique<WorkPool>(kWorkThreads);
         hashing = std::make_unique<WorkPool>(kHashThreads);
 
-        auto staticRoot = staticFolder(options);
+        auto staticRoot = servedFolder(options.staticDir, "static folder");
         if (!staticRoot.ok()) return fail(staticRoot.error());
+        auto webRoot = servedFolder(options.webDir, "web build folder");
+        if (!webRoot.ok()) return fail(webRoot.error());
 
         // Bound first: the routes write the port into page addresses. Clients that connect now
         // wait in the listening queue until serve().
@@ -197,9 +200,9 @@ struct Server::Impl {
                                                 console.get());
         CacheSettings cache;
         cache.ttl = std::chrono::milliseconds(std::max(options.cacheMilliseconds, 0));
-        routes =
-            std::make_unique<Routes>(*db, *events, *dashboard, *work, std::move(staticRoot.value()),
-                                     address(), cache, options.logRequests, zone);
+        routes = std::make_unique<Routes>(*db, *events, *dashboard, *work,
+                                          std::move(staticRoot.value()), std::move(webRoot.value()),
+                                          address(), cache, options.logRequests, zone);
         http->serve(*routes);
         Log::info("adserver: listening on " + address().origin());
         return {boundPort, ""};

@@ -20,6 +20,8 @@
 //   GET /analitica/activacion?id=APP&version=V
 //       Records one app activation, as the apps' analytics SDK reports it (activations.hpp);
 //       204, 400 when "id" or "version" is missing or the id is not decimal.
+//   GET (or HEAD) /play/...: a file of the game's web build (web_build.hpp), with
+//       /play/ad-server.json telling its page that this is its ad server.
 //   GET (or HEAD) any other path: a file of the static folder (static_files.hpp), else 404.
 //       The folder holds the default pages /publi/htmls/default{Banner,Inter,Incentivado}
 //       Android.html, the ad-policy pages /admob_gdpr.html, /unity_gdpr.html and
@@ -52,6 +54,7 @@ class Server {
         std::string seedPath;   // read when seedText is empty
         std::string seedText;   // seed SQL, run only into a database without schema
         std::string staticDir;  // empty: no static pages
+        std::string webDir;  // the game's web build, served at /play/ (web_build.hpp); empty: none
         std::string host = "127.0.0.1";
         int port = 0;  // 0: any free port
         // Both set: https with this certificate chain and private key (PEM files).

@@ -50,6 +50,9 @@ std::string_view contentTypeFor(const fs::path& file) {
     if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
     if (ext == ".webp") return "image/webp";
     if (ext == ".ico") return "image/x-icon";
+    // The game's web build.
+    if (ext == ".wasm") return "application/wasm";
+    if (ext == ".webmanifest") return "application/manifest+json";
     return "application/octet-stream";
 }
 

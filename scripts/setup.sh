@@ -7,15 +7,22 @@ MAZE_PACKAGES=(
     build-essential cmake ninja-build pkg-config git clang-14 libclang-rt-14-dev
     libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libboost1.81-dev
     libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libsystemd-dev
-    libsdl2-dev libsdl2-mixer-dev libstb-dev libgl-dev libgl1-mesa-dri libwebkit2gtk-4.1-dev
+    libsdl2-dev libsdl2-mixer-dev libx11-dev libstb-dev libgl-dev libgl1-mesa-dri libwebkit2gtk-4.1-dev
     libpq-dev postgresql-15 wrk python3
     xvfb xauth curl openssl jq ca-certificates chromium
+    emscripten fonttools
 )
+# node and npm (the browser tests' runner and their packages) may come from Debian's packages or
+# be there already from elsewhere: only a missing command asks for Debian's.
+MAZE_COMMANDS=(node:nodejs npm:npm)
 
 maze_setup() {
     local missing=()
     for p in "${MAZE_PACKAGES[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    for c in "${MAZE_COMMANDS[@]}"; do
+        command -v "${c%%:*}" >/dev/null || missing+=("${c#*:}")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "setup: installing ${missing[*]}"

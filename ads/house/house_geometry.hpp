@@ -1,9 +1,14 @@
 #pragma once
-// Where the house-ad pages and their controls go, from the screen height H in pixels: the banner
-// over the bottom 7 % of the screen, full-screen pages under a top strip of H / 16 that holds the
-// close button, and the countdown's font. Absolute pixels, worked out as the game always has
-// (single precision for the banner's top, integer divisions for the rest).
+// Where the house-ad pages and their controls go on a W x H screen, in pixels. The banner is laid
+// out as the screens are, by the canvas scaler: a phone banner's 320 x 50 canvas units at the
+// bottom centre, inside the bottom 7 % that the screens with a banner keep free, whatever the
+// window's shape. Full-screen pages sit under a top strip of H / 16 that holds the close button
+// and span the window; the countdown's font follows the height (integer divisions, as the game
+// always has). The adapter lays its pages out again whenever the screen changes size.
 
+#include <cmath>
+
+#include "engine/overlay/canvas_scaler.hpp"
 #include "engine/web/web_view_host.hpp"
 
 namespace ads {
@@ -16,9 +21,15 @@ struct HouseGeometry {
     int countdownFontSize = 0;
 };
 
-inline HouseGeometry houseGeometry(int H) {
+inline constexpr float kBannerWidth = 320, kBannerHeight = 50;  // canvas units
+
+inline HouseGeometry houseGeometry(int W, int H) {
     HouseGeometry g;
-    g.banner = {0, int(float(H) * 0.93f), 0, 0};
+    const float unit = engine::CanvasScaler::scaleFor({float(W), float(H)});
+    const int width = std::min(W, int(std::lround(kBannerWidth * unit)));
+    const int height = std::min(H, int(std::lround(kBannerHeight * unit)));
+    const int left = (W - width) / 2;
+    g.banner = {left, H - height, W - width - left, 0};
     g.fullScreen = {0, H / 16, 0, 0};
     g.closeSize = H / 16;
     // Anchored at the top-left corner, (H / 32, -(H / 32)) upwards: H / 32 down on our y.

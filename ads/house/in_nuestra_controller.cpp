@@ -63,6 +63,7 @@ void InNuestraController::onDestroy() {
 void InNuestraController::update() {
     // What covers the screen takes the back key first (the panels are back-key targets); the key
     // reaches here only when nothing took it.
+    followScreen();
     if (runtime().input().backKeyDown()) backKey();
     if (incentivadoBloqueadoHasta < 1) return;
     std::int64_t remaining = incentivadoBloqueadoHasta - PubliController::Time_now();

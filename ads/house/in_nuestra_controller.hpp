@@ -19,10 +19,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ads/house/catalogue_reader.hpp"
 #include "ads/house/house_addresses.hpp"
+#include "ads/house/house_geometry.hpp"
 #include "ads/house/in_campanya.hpp"
 #include "ads/mediation/in_controlador_red_parent.hpp"
 #include "engine/core/ref.hpp"
@@ -136,6 +138,11 @@ class InNuestraController : public InControladorRedParent {
     bool mostrarPagina(const std::string& address);
     void backKey();
     engine::GameObject* panel(std::size_t index) const;
+    HouseGeometry geometry() const;  // for the screen as it is now
+    // Lays every page and control out again when the screen has changed size.
+    void followScreen();
+
+    std::pair<int, int> laidOutFor_{-1, -1};
 };
 
 // Builds the adapter's object with its panels and close buttons in `world`; the first scene

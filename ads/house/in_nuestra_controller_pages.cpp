@@ -134,7 +134,7 @@ void InNuestraController::mostrarBanner(int indice) {
                                     "aaa InNuestraController-199:2 CallOnError[",
                                     "aaa InNuestraController-207: CallOnLoaded[");
     webViewBanner = view;
-    view->setMargins(houseGeometry(runtime().device().screenHeight()).banner);
+    view->setMargins(geometry().banner);
     cargar(*view, address);
     view->setVisibility(true);
 }
@@ -175,7 +175,7 @@ bool InNuestraController::mostrarPagina(const std::string& url_externo) {
                                     "aaa InNuestraController-379:2 CallOnError[",
                                     "aaa InNuestraController-387: CallOnLoaded[");
     webViewInter = view;
-    view->setMargins(houseGeometry(runtime().device().screenHeight()).fullScreen);
+    view->setMargins(geometry().fullScreen);
     ajustarBotonCerrar();
     if (!cargar(*view, url_externo)) {
         // Nothing to show: no empty frame goes up.
@@ -207,7 +207,8 @@ void InNuestraController::ocultarBanner() {
 void InNuestraController::ajustarBotonCerrar() {
     const int W = runtime().device().screenWidth();
     const int H = runtime().device().screenHeight();
-    const HouseGeometry g = houseGeometry(H);
+    const HouseGeometry g = houseGeometry(W, H);
+    laidOutFor_ = {W, H};
     // The panels take every touch over the game; their strip is the top margin of the pages.
     for (std::size_t k : {0u, 2u}) {
         engine::GameObject* p = panel(k);
@@ -228,6 +229,23 @@ void InNuestraController::ajustarBotonCerrar() {
         place(&t->gameObject(), float(g.closeX), float(g.closeY), float(g.closeSize),
               float(g.closeSize));
     }
+}
+
+HouseGeometry InNuestraController::geometry() const {
+    return houseGeometry(runtime().device().screenWidth(), runtime().device().screenHeight());
+}
+
+void InNuestraController::followScreen() {
+    const std::pair<int, int> screen{runtime().device().screenWidth(),
+                                     runtime().device().screenHeight()};
+    if (screen == laidOutFor_) return;
+    // The window changed size or turned: every page and control takes its place for it now, in
+    // the frame the screens are laid out again.
+    const HouseGeometry g = geometry();
+    if (live(webViewBanner)) webViewBanner->setMargins(g.banner);
+    if (live(webViewInter)) webViewInter->setMargins(g.fullScreen);
+    if (live(webViewIncentivado)) webViewIncentivado->setMargins(g.fullScreen);
+    ajustarBotonCerrar();
 }
 
 void InNuestraController::linkDirectoAURL(const std::string& url_externo) {

@@ -38,7 +38,7 @@ void InNuestraController::mostrarIncentivado(int indice) {
                                     "aaa InNuestraController-425:2 CallOnError[",
                                     "aaa InNuestraController-433: CallOnLoaded[");
     webViewIncentivado = view;
-    view->setMargins(houseGeometry(runtime().device().screenHeight()).fullScreen);
+    view->setMargins(geometry().fullScreen);
     ajustarBotonCerrar();
     cargar(*view, address);
     if (engine::GameObject* inter = panel(0))

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/atomic_shared_ptr.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 
@@ -117,7 +118,7 @@ class AdEvent {
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_{std::make_shared<const List>()};
+    engine::AtomicSharedPtr<const List> list_{std::make_shared<const List>()};
 };
 
 }  // namespace ads

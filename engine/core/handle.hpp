@@ -20,7 +20,9 @@ struct ObjectHandle {
 
 template <>
 struct std::hash<engine::ObjectHandle> {
+    // Both halves in 64 bits, then hashed to the size_t of the build (32 bits in wasm, where
+    // shifting a size_t by 32 is undefined).
     std::size_t operator()(const engine::ObjectHandle& h) const noexcept {
-        return (std::size_t(h.generation) << 32) ^ h.index;
+        return std::hash<std::uint64_t>{}(std::uint64_t(h.generation) << 32 | h.index);
     }
 };

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class AdCover;
 class AdmobSdk;
 class AnalyticsSdk;
 class AudioMixer;
@@ -28,6 +29,7 @@ struct Platform {
     AnalyticsSdk* analytics = nullptr;
     WebViewHost* webViews = nullptr;  // embedded web pages
     WallClock* wallClock = nullptr;   // the time of day
+    AdCover* adCover = nullptr;       // optional: an SDK's full-screen ad is up
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/overlay/event_system.hpp"
 #include "engine/overlay/layout.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/sdk/ad_cover.hpp"
 #include "engine/store/resource_store.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/tween/tween.hpp"
@@ -74,6 +75,10 @@ Runtime::~Runtime() {
 
 std::int64_t Runtime::secondsSinceEpoch() const {
     return platform_.wallClock->secondsSinceEpoch(time_);
+}
+
+bool Runtime::adCovers() const {
+    return platform_.adCover && platform_.adCover->covered();
 }
 
 HttpClient& Runtime::http() {

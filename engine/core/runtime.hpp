@@ -99,6 +99,9 @@ class Runtime {
     // The time of day, whole seconds since 1970-01-01 00:00 UTC, as the platform's wall clock
     // reads it for this run (wall_clock.hpp).
     std::int64_t secondsSinceEpoch() const;
+    // Whether an ad network's full-screen ad covers the game (false where the platform cannot
+    // tell).
+    bool adCovers() const;
 
     // Scenes, registered by name and loaded by name.
     void registerScene(std::string name, SceneBuilder build);

@@ -21,6 +21,8 @@ class Device {
     // The device locale as "ll_CC" (language, country) or "ll": the one source of the system
     // language (engine/input/locale.hpp) and of what the device bridge reports.
     virtual std::string locale() const = 0;
+    // Whether the player has a keyboard (a computer, a browser), so the help can name its keys.
+    virtual bool hasKeyboard() const { return false; }
 };
 
 class Clipboard {

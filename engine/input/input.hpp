@@ -28,6 +28,9 @@ class Input {
     void pointerUp(int fingerId, Vec2 position);
     void pointerCancel(int fingerId);
     void setAcceleration(const Vec3& g) { acceleration_ = g; }
+    // The way the arrow keys (a pad's buttons or stick) point, each axis -1..1, +y up the
+    // screen: where a keyboard exists, they push the on-screen joystick as a thumb would.
+    void setDirectionKeys(Vec2 direction) { directionKeys_ = direction; }
     void pressBack() { backQueued_ = true; }
 
     void beginFrame();
@@ -36,6 +39,7 @@ class Input {
     std::size_t touchCount() const { return touches_.size(); }
     const Touch& touch(std::size_t i) const { return touches_[i]; }
     const Vec3& acceleration() const { return acceleration_; }
+    Vec2 directionKeys() const { return directionKeys_; }
     // True in the frame the back key went down, unless something on screen took it.
     bool backKeyDown() const { return backDown_; }
     // What is on top (a panel, a dialog) answers the back key: nothing under it sees it.
@@ -59,6 +63,7 @@ class Input {
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     Vec3 acceleration_{0, 0, -1};  // lying flat, screen up
+    Vec2 directionKeys_;
     bool backQueued_ = false;
     bool backDown_ = false;
 };

@@ -48,7 +48,7 @@ void CanvasScaler::fit() {
     if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return;
     screen_ = screen;
-    scale_ = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    scale_ = scaleFor(screen, referenceResolution);
     size_ = {screen.x / scale_, screen.y / scale_};
 
     GameObject& canvas = gameObject();

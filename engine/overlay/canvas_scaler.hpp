@@ -12,6 +12,7 @@
 // then every anchor below is applied anew and the subscribers are told, for what anchors cannot
 // express (the level pages). Nothing is done in a frame whose screen kept its size.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -28,6 +29,12 @@ class CanvasScaler : public Component {
 
     Vec2 referenceResolution = kReferenceResolution;
 
+    // Screen pixels per canvas unit for a screen of this size (what fit() uses), for what is laid
+    // out in canvas units outside a canvas (the web views).
+    static float scaleFor(Vec2 screen, Vec2 reference = kReferenceResolution) {
+        if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
+        return std::min(screen.x / reference.x, screen.y / reference.y);
+    }
     // Screen pixels per canvas unit, and the canvas's size in its own units.
     float scale() const { return scale_; }
     Vec2 size() const { return size_; }

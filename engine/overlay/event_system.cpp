@@ -111,6 +111,9 @@ void EventSystem::process(Input& input, World& world) {
             }
         }
     }
+    // The direction keys push every joystick on screen that no finger holds.
+    for (Joystick* j : world.findComponents<Joystick>())
+        if (j->isActiveAndEnabled()) j->keys(input.directionKeys());
 }
 
 }  // namespace engine

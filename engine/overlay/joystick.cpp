@@ -28,6 +28,17 @@ void Joystick::touchMove(int fingerId, Vec2 p) {
     setDeflection({(p.x - c.x) / radius, (c.y - p.y) / radius});
 }
 
+void Joystick::keys(Vec2 d) {
+    if (finger_ >= 0) return;
+    if (d.x != 0 || d.y != 0) {
+        setDeflection(d);
+        keyDriven_ = true;
+    } else if (keyDriven_) {
+        keyDriven_ = false;
+        release();
+    }
+}
+
 void Joystick::touchUp(int fingerId) {
     if (fingerId != finger_) return;
     finger_ = -1;

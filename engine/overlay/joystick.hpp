@@ -22,6 +22,9 @@ class Joystick : public Cloneable<Joystick> {
     void touchDown(int fingerId, Vec2 screenPoint);
     void touchMove(int fingerId, Vec2 screenPoint);
     void touchUp(int fingerId);
+    // The direction keys, once a frame: while no finger holds the knob they push it, and it goes
+    // back to rest when they are let go (a deflection given by setDeflection stays).
+    void keys(Vec2 direction);
 
     void onDisable() override {
         release();
@@ -31,6 +34,7 @@ class Joystick : public Cloneable<Joystick> {
   private:
     Vec2 deflection_;
     int finger_ = -1;
+    bool keyDriven_ = false;
 };
 
 }  // namespace engine

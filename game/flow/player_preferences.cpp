@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -76,6 +77,21 @@ PlayerPreferences::Values PlayerPreferences::parse(std::string_view text, std::s
         auto space = line.find(' ');
         std::string_view key = line.substr(0, space);
         std::string_view value = space == std::string_view::npos ? "" : line.substr(space + 1);
+        if (key == "best") {
+            int level = 0, ms = 0;
+            auto [afterLevel, e1] =
+                std::from_chars(value.data(), value.data() + value.size(), level);
+            const char* end = value.data() + value.size();
+            if (e1 == std::errc() && afterLevel < end && *afterLevel == ' ') {
+                auto [afterMs, e2] = std::from_chars(afterLevel + 1, end, ms);
+                if (e2 == std::errc() && afterMs == end && level > 0 && ms > 0) {
+                    values.bestMs[level] = ms;
+                    continue;
+                }
+            }
+            skip(lineNo, "is not a level and a time in milliseconds");
+            continue;
+        }
         bool* slot = key == "sound" ? &values.sound : key == "music" ? &values.music : nullptr;
         if (!slot) {
             skip(lineNo, "names no preference");
@@ -95,15 +111,30 @@ std::string PlayerPreferences::serialize(const Values& values) {
     out += "\nmusic ";
     out += values.music ? "on" : "off";
     out += '\n';
+    for (const auto& [level, ms] : values.bestMs)
+        out += "best " + std::to_string(level) + " " + std::to_string(ms) + "\n";
     return out;
 }
 
-void PlayerPreferences::load() {
+std::optional<int> PlayerPreferences::best(int level) const {
+    auto it = values_.bestMs.find(level);
+    if (it == values_.bestMs.end()) return std::nullopt;
+    return it->second;
+}
+
+bool PlayerPreferences::offerTime(int level, int milliseconds) {
+    if (level <= 0 || milliseconds <= 0) return false;
+    std::optional<int> before = best(level);
+    if (before && *before <= milliseconds) return false;
+    values_.bestMs[level] = milliseconds;
+    save();
+    return true;
+}
+
+std::optional<std::string> PlayerPreferences::readFile(std::string& why) const {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(file_, ec);
-    if (!std::filesystem::exists(status)) return;
-    std::string why;
-    std::string text;
+    if (!std::filesystem::exists(status)) return std::nullopt;
     if (!std::filesystem::is_regular_file(status)) {
         why = "it is not a plain file";
     } else if (const auto size = std::filesystem::file_size(file_, ec); ec) {
@@ -113,15 +144,22 @@ void PlayerPreferences::load() {
     } else if (std::ifstream in(file_, std::ios::binary); !in) {
         why = "it cannot be opened";
     } else {
-        text.assign(std::istreambuf_iterator<char>(in), {});
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    return std::nullopt;
+}
+
+void PlayerPreferences::load() {
+    std::string why;
+    std::optional<std::string> text = readFile(why);
     if (!why.empty()) {
         engine::Log::error("preferences " + file_.string() + " left alone: " + why +
                            "; sound and music stay on");
         return;
     }
+    if (!text) return;
     std::string skipped;
-    values_ = parse(text, &skipped);
+    values_ = parse(*text, &skipped);
     if (!skipped.empty()) engine::Log::warning("preferences " + file_.string() + ": " + skipped);
 }
 
@@ -149,6 +187,12 @@ bool PlayerPreferences::save() {
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     // A fresh file of its own beside the real one: created exclusively, so it never follows a
     // link or meets another writer's.
+    // Another game may have saved a record since this one read the file: the better time stays.
+    std::string unreadable;
+    if (std::optional<std::string> onDisk = readFile(unreadable))
+        for (const auto& [level, ms] : parse(*onDisk).bestMs)
+            if (auto it = values_.bestMs.find(level); it == values_.bestMs.end() || it->second > ms)
+                values_.bestMs[level] = ms;
     std::string pattern = (file_.string() + ".tmp-XXXXXX");
     int fd = ::mkstemp(pattern.data());
     const std::string data = serialize(values_);

@@ -20,6 +20,7 @@
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/levels_scene.hpp"
 #include "game/maze/game_scene.hpp"
+#include "game/maze/level_records.hpp"
 #include "privacy/gdpr_popup_panel.hpp"
 #include "privacy/in_analitica_controller.hpp"
 #include "privacy/in_gdpr_popup.hpp"
@@ -42,8 +43,11 @@ void registerScenes(engine::Runtime& rt, SceneSettings settings) {
                      [settings](engine::Runtime& r) { buildFirstScene(r, settings); });
     rt.registerScene(scenes::Splash,
                      [preferences](engine::Runtime& r) { buildSplashScene(r, preferences); });
-    rt.registerScene(scenes::Levels, buildLevelsScene);
-    rt.registerScene(scenes::Game, buildGameScene);
+    auto records = std::make_shared<LevelRecords>(
+        preferences, LevelRecords::replayFolderFor(settings.preferencesFile));
+    rt.registerScene(scenes::Levels,
+                     [records](engine::Runtime& r) { buildLevelsScene(r, records); });
+    rt.registerScene(scenes::Game, [records](engine::Runtime& r) { buildGameScene(r, records); });
 }
 
 void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
@@ -175,9 +179,10 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
                     .text = localized("Moneda gratis", "Free coin"),
                     .fontSize = 22,
                     .onClick = [controller] { controller->freeCoin(); }});
+    // Hanging from the button's lower right corner, under its label, on any window.
     engine::GameObject* badge = ov::image({.parent = freeCoin,
                                            .name = "badgeNew",
-                                           .center = {76, -34},
+                                           .center = {70, 36},
                                            .size = {72, 36},
                                            .picture = "badge_new"});
     auto* localisedBadge = badge->addComponent<ui::LocalizarImagen>();

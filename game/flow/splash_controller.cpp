@@ -50,12 +50,17 @@ void splashController::howToPlay() {
     ui::DialogController* d = dialogManager();
     if (!d) return;
     const Localized localized(runtime().device());
+    const bool keyboard = runtime().device().hasKeyboard();
     d->ShowYesNoDialog(
         localized("Cómo jugar", "How to play"),
-        localized("Inclina el teléfono o usa el joystick para llevar la bola hasta "
-                  "la estrella. ¿Jugar ahora?",
-                  "Tilt the phone or use the joystick to roll the ball to the "
-                  "star. Play now?"),
+        keyboard ? localized("Usa las flechas o WASD (o el joystick, o un mando) para llevar la "
+                             "bola hasta la estrella; Esc vuelve atrás. ¿Jugar ahora?",
+                             "Use the arrow keys or WASD (or the joystick, or a gamepad) to roll "
+                             "the ball to the star; Esc goes back. Play now?")
+                 : localized("Inclina el teléfono o usa el joystick para llevar la bola hasta "
+                             "la estrella. ¿Jugar ahora?",
+                             "Tilt the phone or use the joystick to roll the ball to the "
+                             "star. Play now?"),
         [self = engine::Ref<splashController>(this)] {
             if (splashController* c = self.get()) c->OnClick(0);
         },

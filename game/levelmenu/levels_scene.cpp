@@ -1,5 +1,7 @@
 #include "game/levelmenu/levels_scene.hpp"
 
+#include <string>
+
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/back_key.hpp"
@@ -9,6 +11,8 @@
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"
 #include "game/levelmenu/level_menu.hpp"
+#include "game/levelmenu/level_times.hpp"
+#include "game/levelmenu/page_dots.hpp"
 #include "game/levelmenu/swipe_handler.hpp"
 
 namespace game {
@@ -26,10 +30,12 @@ constexpr float kBarHeight = 90;
 // The bottom bar's centre, over the banner's 7 % of the screen and a margin.
 constexpr engine::Vec2 kAboveBanner{0.5f, 1 - kBannerShare};
 constexpr float kBarCentre = -(kBarHeight / 2 + 10);
+constexpr float kDot = 14;
+constexpr float kDotSpacing = 28;
 
 }  // namespace
 
-void buildLevelsScene(engine::Runtime& rt) {
+void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) {
     const Localized localized(rt.device());
     auto& w = rt.world();
 
@@ -69,6 +75,21 @@ void buildLevelsScene(engine::Runtime& rt) {
                .name = "lock",
                .size = {kCell * 0.55f, kCell * 0.55f},
                .picture = "lock"});
+    // A won level's best time under its number, and the control that plays its best run back.
+    ov::text({.parent = button,
+              .name = "Best",
+              .center = {0, 38},
+              .size = {kCell, 26},
+              .fontSize = 19,
+              .color = palette::kInk});
+    ov::button({.parent = button,
+                .name = "VerMejor",
+                .center = {36, -36},
+                .size = {38, 38},
+                .color = palette::kBackButton,
+                .text = "\u25B6",
+                .fontSize = 20})
+        ->setActive(false);
     button->setActive(false);
 
     auto* menu = canvas->addComponent<LevelMenu>();
@@ -127,6 +148,24 @@ void buildLevelsScene(engine::Runtime& rt) {
                 .onClick = [ref] {
                     if (ref) ref->continueLevel();
                 }});
+
+    // A dot a page over the bottom bar, the page on show bright.
+    auto* dots = canvas->addComponent<PageDots>();
+    dots->menu = menu;
+    const int pageCount = (menu->TOTALLEVELS + menu->perpage - 1) / menu->perpage;
+    for (int k = 0; k < pageCount; ++k) {
+        engine::GameObject* dot =
+            ov::image({.parent = canvas,
+                       .name = "Dot" + std::to_string(k),
+                       .anchor = kAboveBanner,
+                       .center = {(float(k) - float(pageCount - 1) / 2) * kDotSpacing,
+                                  kBarCentre - kBarHeight / 2 - 16},
+                       .size = {kDot, kDot}});
+        dots->dots.push_back(dot->getComponent<engine::Image>());
+    }
+    auto* times = canvas->addComponent<LevelTimes>();
+    times->menu = menu;
+    times->records = std::move(records);
 
     w.createObject("SwipeHandler")->addComponent<SwipeHandler>();
 }

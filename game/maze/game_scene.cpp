@@ -1,5 +1,6 @@
 #include "game/maze/game_scene.hpp"
 
+#include <optional>
 #include <string>
 
 #include "engine/audio/audio.hpp"
@@ -13,6 +14,8 @@
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "game/maze/goal_pointer.hpp"
+#include "game/maze/level_records.hpp"
 #include "game/maze/player_interaction.hpp"
 #include "ui/toast_message.hpp"
 
@@ -37,6 +40,9 @@ constexpr float kCameraHeight = 17;
 constexpr float kCameraBehind = 5.5f;
 constexpr float kCameraPitch = 70;
 constexpr float kCameraFieldOfView = 74;
+// On a portrait screen the view widens to keep this much across: some 9 m to each side of the
+// ball, the whole width of the small mazes.
+constexpr float kCameraMinWidthDegrees = 56;
 constexpr float kMapCameraHeight = 38;
 constexpr float kTopBarHeight = 96;  // canvas units
 
@@ -52,7 +58,7 @@ engine::AudioSource* addSource(engine::GameObject* o, const char* clip, float vo
 
 }  // namespace
 
-void buildGameScene(engine::Runtime& rt) {
+void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) {
     const Localized localized(rt.device());
     auto& w = rt.world();
 
@@ -64,6 +70,7 @@ void buildGameScene(engine::Runtime& rt) {
     camera->setRotation(engine::Quat::fromEulerDegrees(kCameraPitch, 0, 0));
     auto* normal = camera->addComponent<engine::Camera>();
     normal->fieldOfView = kCameraFieldOfView;
+    normal->minHorizontalFieldOfView = kCameraMinWidthDegrees;
 
     engine::GameObject* mapCamera = w.createObject("Map Camera");
     mapCamera->setPosition({0, kMapCameraHeight, 0});
@@ -94,6 +101,24 @@ void buildGameScene(engine::Runtime& rt) {
     // Made before the overlay, whose buttons call it.
     auto* player = ball->addComponent<PlayerInteraction>();
 
+    // The way to the goal at the level's start: an arrow on the floor, a shaft and a head of two
+    // bars.
+    engine::GameObject* pointer = w.createObject("GoalPointer");
+    struct Bar {
+        Vec3 at;
+        float yaw, length;
+    };
+    for (const Bar& bar : {Bar{{0, 0, -0.2f}, 0, 1.0f}, Bar{{-0.17f, 0, 0.2f}, 40, 0.55f},
+                           Bar{{0.17f, 0, 0.2f}, -40, 0.55f}}) {
+        engine::GameObject* o = w.createObject("Bar", pointer);
+        o->setLocalPosition(bar.at);
+        o->setLocalRotation(engine::Quat::fromEulerDegrees(0, bar.yaw, 0));
+        auto* look = o->addComponent<engine::MeshRenderer>();
+        look->size = {0.16f, 0.05f, bar.length};
+        look->color = {1, 0.82f, 0.2f, 1};
+    }
+    pointer->addComponent<GoalPointer>()->player = player;
+
     // The overlay, in canvas units: a bar across the top with the back button, the level's
     // title and the mode buttons, so the title never sits on the maze; the joystick under the
     // ball on a portrait screen, in the bottom corner on a landscape one.
@@ -110,17 +135,29 @@ void buildGameScene(engine::Runtime& rt) {
                .size = {540, kTopBarHeight},
                .stretch = {1, 0},
                .color = palette::kBar});
-    int level = rt.settings().getInt(keys::clevel, 1);
-    // Between the back button and the mode buttons; centred on a wider screen.
+    std::optional<int> replayLevel = records ? records->replayRequested() : std::nullopt;
+    int level = replayLevel ? *replayLevel : rt.settings().getInt(keys::clevel, 1);
+    // Between the back button and the mode buttons, over the level's clock; centred on a wider
+    // screen.
     engine::GameObject* title =
         ov::text({.parent = canvas,
                   .name = "txtNivel",
                   .anchor = ov::kTopLeft,
-                  .center = {218, kTopBarHeight / 2},
-                  .size = {220, 60},
-                  .text = localized("Nivel ", "Level ") + std::to_string(level),
-                  .fontSize = 32});
-    ov::whenLandscape(title, ov::kTop, {0, kTopBarHeight / 2});
+                  .center = {218, kTopBarHeight / 2 - 16},
+                  .size = {220, 40},
+                  .text = localized("Nivel ", "Level ") + std::to_string(level) +
+                          (replayLevel ? localized(" (mejor)", " (best run)") : ""),
+                  .fontSize = replayLevel ? 24.0f : 30.0f});
+    ov::whenLandscape(title, ov::kTop, {0, kTopBarHeight / 2 - 16});
+    engine::GameObject* clock = ov::text({.parent = canvas,
+                                          .name = "txtTiempo",
+                                          .anchor = ov::kTopLeft,
+                                          .center = {218, kTopBarHeight / 2 + 22},
+                                          .size = {220, 34},
+                                          .text = formatLevelTime(0),
+                                          .fontSize = 26,
+                                          .color = palette::kTitle});
+    ov::whenLandscape(clock, ov::kTop, {0, kTopBarHeight / 2 + 22});
     ov::button({.parent = canvas,
                 .name = "btnVolver",
                 .anchor = ov::kTopLeft,
@@ -176,16 +213,17 @@ void buildGameScene(engine::Runtime& rt) {
     toastMessage->txt = toast->getComponent<engine::Text>();
     const std::string toastText = localized("Mira el vídeo hasta el final para ver el mapa",
                                             "Watch the video to the end to see the map");
-    ov::button({.parent = canvas,
-                .name = "btnMapa",
-                .anchor = ov::kTopRight,
-                .center = {-62, kTopBarHeight + 56},
-                .size = {84, 84},
-                .picture = "map_button",
-                .onClick = [player, toastMessage, toastText] {
-                    if (!player->mapaMostrado) toastMessage->showToast(toastText);
-                    player->OnWatchMoreButtonClick();
-                }});
+    engine::GameObject* mapButton = ov::button({.parent = canvas,
+                                                .name = "btnMapa",
+                                                .anchor = ov::kTopRight,
+                                                .center = {-62, kTopBarHeight + 56},
+                                                .size = {84, 84},
+                                                .picture = "map_button",
+                                                .onClick = [player, toastMessage, toastText] {
+                                                    if (!player->mapaMostrado)
+                                                        toastMessage->showToast(toastText);
+                                                    player->OnWatchMoreButtonClick();
+                                                }});
     engine::GameObject* countdown = ov::text({.parent = canvas,
                                               .name = "textoTiempo",
                                               .anchor = ov::kTop,
@@ -204,6 +242,40 @@ void buildGameScene(engine::Runtime& rt) {
     // about 960 high).
     player->mapTopCover = (kTopBarHeight + 56 + 42 + 10) / 960.0f;
     player->mapBottomCover = (190 + 115 + 10) / 960.0f;
+
+    // The win card under the sign: the run's time with the level's best, and the news of a
+    // record. Shown by the controller when the level is won, in the joystick's place.
+    engine::GameObject* card = ov::image({.parent = canvas,
+                                          .name = "TarjetaGanado",
+                                          .anchor = {0.5f, 0.4f},
+                                          .center = {0, 240},
+                                          .size = {420, 150},
+                                          .color = palette::kBackButton});
+    engine::GameObject* cardTime = ov::text({.parent = card,
+                                             .name = "txtTiempoGanado",
+                                             .center = {0, -42},
+                                             .size = {400, 44},
+                                             .fontSize = 34});
+    engine::GameObject* cardBest = ov::text(
+        {.parent = card, .name = "txtMejor", .center = {0, 0}, .size = {400, 34}, .fontSize = 26});
+    engine::GameObject* record = ov::text({.parent = card,
+                                           .name = "txtRecord",
+                                           .center = {0, 42},
+                                           .size = {400, 44},
+                                           .text = localized("¡Nuevo récord!", "New record!"),
+                                           .fontSize = 32,
+                                           .color = palette::kTitle});
+    card->setActive(false);
+    player->records = std::move(records);
+    player->txtTiempo = clock->getComponent<engine::Text>();
+    player->winCard = card;
+    player->winCardTime = cardTime->getComponent<engine::Text>();
+    player->winCardBest = cardBest->getComponent<engine::Text>();
+    player->winCardRecord = record->getComponent<engine::Text>();
+    if (replayLevel) {
+        // A run played back takes no input: the map and the mode buttons stand aside.
+        for (engine::GameObject* o : {btnJoystick, btnPhone, mapButton}) o->setActive(false);
+    }
 
     player->imagenGanado = sign->getComponent<engine::OverlayRect>();
     player->cam = camera;

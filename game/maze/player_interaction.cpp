@@ -1,14 +1,17 @@
 #include "game/maze/player_interaction.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "ads/house/in_nuestra_controller.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/resource_store.hpp"
 #include "engine/store/settings_store.hpp"
+#include "game/flow/language.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/maze/audio_fade_out.hpp"
 
@@ -25,6 +28,9 @@ void PlayerInteraction::start() {
     engine::GameObject& ball = gameObject();
 
     level = rt.settings().getInt(keys::clevel, 1);
+    // "Watch best run" plays the kept run of its level.
+    std::optional<int> replayLevel = records ? records->takeReplayRequest() : std::nullopt;
+    if (replayLevel) level = *replayLevel;
 
     firstTime = false;
     mapaMostrado = false;
@@ -52,6 +58,8 @@ void PlayerInteraction::start() {
 
     loadMaze();
     measureMaze();
+    run_ = Replay{.level = level, .maze = laberinto_ ? mazeId(*laberinto_.get()) : 0};
+    if (replayLevel) playback_ = records->replay(level, run_.maze);
     // The follow camera starts where it follows from, behind the ball at its spawn, instead of
     // sweeping in from wherever the scene put it: the level's first frame shows the way ahead.
     if (engine::GameObject* camera = cam.get()) camera->setPosition(followPosition());
@@ -59,6 +67,8 @@ void PlayerInteraction::start() {
     nivelganado = false;
     width = height = 0;
     rb = ball.getComponent<engine::Rigidbody>();
+    // The ball starts still at its spawn, however many steps the physics ran before this start.
+    if (rb) rb->setVelocity({0, 0, 0});
 
     modoJuego = rt.settings().getInt(keys::modoJuego, 1);
     showMode();
@@ -99,13 +109,15 @@ void PlayerInteraction::update() {
     if (rt.input().backKeyDown()) rt.loadScene(scenes::Levels);
 
     rt.device().setSleepTimeout(engine::Device::kNeverSleep);
+    if (txtTiempo) txtTiempo->text = formatLevelTime(clockMs());
+    leanView();
 
     if (!nivelganado) return;
     if (width <= 299) {
         width += 3;
         height += 3;
         if (imagenGanado) imagenGanado->size = {float(width), float(height)};
-    } else if (level != kLastLevel && !nextLevelStarted_) {
+    } else if ((level != kLastLevel || replaying()) && !nextLevelStarted_) {
         nextLevelStarted_ = true;
         startRoutine(nextLevel(), "nextLevel");
     }
@@ -114,6 +126,11 @@ void PlayerInteraction::update() {
 engine::Routine PlayerInteraction::nextLevel() {
     co_await engine::waitSeconds(2);
     auto& rt = runtime();
+    // A best run watched goes back to the level menu, where it was asked for.
+    if (replaying()) {
+        rt.loadScene(scenes::Levels);
+        co_return;
+    }
     rt.settings().setInt(keys::clevel, level + 1);
     // Saved at once, like the win itself: a phone may end the game without a word.
     rt.settings().flush();
@@ -121,12 +138,32 @@ engine::Routine PlayerInteraction::nextLevel() {
 }
 
 void PlayerInteraction::fixedUpdate() {
-    if (!nivelganado && !mapaMostrado) push();
+    const bool pushing = !nivelganado && !mapaMostrado;
+    const Vec3 force = pushing ? pushForce() : Vec3{};
+    if (!reachedGoal_) {
+        run_.pushes.push_back({force.x, force.z});
+        if (!covered()) ++clockSteps_;
+    }
+    if (pushing && rb) rb->addForce(force);
     moveCameras();
 }
 
-void PlayerInteraction::push() {
-    if (!rb) return;
+int PlayerInteraction::clockMs() const {
+    return int(std::lround(clockSteps_ * runtime().time().fixedDeltaTime * 1000));
+}
+
+bool PlayerInteraction::covered() const {
+    if (runtime().adCovers()) return true;
+    ads::InNuestraController* house = ads::InNuestraController::esta;
+    return house && house->coveringPage().has_value();
+}
+
+Vec3 PlayerInteraction::pushForce() const {
+    if (playback_) {
+        const std::size_t k = run_.pushes.size();
+        if (k >= playback_->pushes.size()) return {};
+        return {playback_->pushes[k].x, 0, playback_->pushes[k].y};
+    }
     Vec3 force;
     if (modoJuego == 1) {
         float h = js ? js->horizontal() : 0, v = js ? js->vertical() : 0;
@@ -135,7 +172,34 @@ void PlayerInteraction::push() {
         const Vec3& a = runtime().input().acceleration();
         force = {a.x * speed, 0, a.y * speed};
     }
-    rb->addForce(force);
+    return force;
+}
+
+void PlayerInteraction::leanView() {
+    // In tilt mode the board leans as the phone does (a replay leans with the pushes it plays);
+    // the joystick leaves the view level.
+    engine::Vec2 tilt;
+    if (playback_ && !run_.pushes.empty() && speed > 0)
+        tilt = {run_.pushes.back().x / speed, run_.pushes.back().y / speed};
+    else if (modoJuego == 0)
+        tilt = {runtime().input().acceleration().x, runtime().input().acceleration().y};
+    if (playback_ && modoJuego == 1 && js && speed > 0) js->setDeflection({tilt.x * 2, tilt.y * 2});
+    constexpr float kDegrees = 57.29578f;
+    // A phone at its usual full tilt (30 degrees) leans the view the whole way.
+    auto toLean = [](float g) {
+        return std::clamp(std::asin(std::clamp(g, -1.0f, 1.0f)) * kDegrees / 30 * kMaxLeanDegrees,
+                          -kMaxLeanDegrees, kMaxLeanDegrees);
+    };
+    engine::Vec2 target = (modoJuego == 0 && !nivelganado && !reachedGoal_)
+                              ? engine::Vec2{toLean(tilt.x), toLean(tilt.y)}
+                              : engine::Vec2{};
+    const float k = 1 - std::exp(-runtime().time().delta() / kLeanSeconds);
+    lean_ = {lean_.x + (target.x - lean_.x) * k, lean_.y + (target.y - lean_.y) * k};
+    if (engine::Camera* c = cameraNormal.get()) {
+        c->leanDegrees = lean_;
+        if (engine::GameObject* camera = cam.get())
+            c->leanPivotDistance = (gameObject().position() - camera->position()).length();
+    }
 }
 
 Vec3 PlayerInteraction::followPosition() const {
@@ -172,7 +236,9 @@ void PlayerInteraction::onTriggerEntered(engine::Collider& other) {
 }
 
 void PlayerInteraction::winSequence(engine::GameObject& goal) {
+    if (reachedGoal_) return;
     reachedGoal_ = true;
+    run_.timeMs = clockMs();
     if (ingame) startRoutine(AudioFadeOut::FadeOut(ingame.get(), 0.75f), "FadeOut");
     if (win) win->play();
     posFin = goal.position();
@@ -203,7 +269,28 @@ engine::Routine PlayerInteraction::winRoutine(float delay) {
     // A phone's system kills a game in the background without warning: a win is saved the
     // moment it counts, not at the next normal exit.
     settings.flush();
+    if (records && !replaying()) outcome_ = records->finish(run_);
     nivelganado = true;
+    showWinCard();
+}
+
+void PlayerInteraction::showWinCard() {
+    engine::GameObject* card = winCard.get();
+    if (!card) return;
+    const Localized localized(runtime().device());
+    std::optional<int> best = records ? records->best(level) : std::nullopt;
+    const std::string time = formatLevelTime(run_.timeMs);
+    if (winCardTime)
+        winCardTime->text = replaying() ? localized("Mejor partida ", "Best run ") + time
+                                        : localized("Tiempo ", "Time ") + time;
+    if (winCardBest)
+        winCardBest->text =
+            best && !replaying() ? localized("Mejor ", "Best ") + formatLevelTime(*best) : "";
+    const bool beaten = outcome_.record && outcome_.bestBefore.has_value();
+    if (winCardRecord) winCardRecord->gameObject().setActive(beaten);
+    card->setActive(true);
+    // The ball is in the goal: the joystick has nothing left to push, and the card takes its place.
+    if (js) js->gameObject().setActive(false);
 }
 
 void PlayerInteraction::Volver() {

@@ -4,6 +4,8 @@
 // runs the win sequence up to the next level.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "engine/overlay/widgets.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
+#include "game/maze/level_records.hpp"
+#include "game/maze/replay.hpp"
 
 namespace game {
 
@@ -67,6 +71,18 @@ class PlayerInteraction : public engine::Component {
     // countdown) and at the bottom (the joystick) while the map shows: the maze is kept between.
     float mapTopCover = 0;
     float mapBottomCover = 0;
+    // The level's clock and records: the time counts in the top bar, in physics steps, from the
+    // level's first step to the goal while no ad covers the game; the win shows it on a card with
+    // the level's best. The pushes of the run are kept, and a best run is played back from them.
+    std::shared_ptr<LevelRecords> records;
+    engine::Ref<engine::Text> txtTiempo;
+    engine::ObjectRef winCard;
+    engine::Ref<engine::Text> winCardTime;
+    engine::Ref<engine::Text> winCardBest;
+    engine::Ref<engine::Text> winCardRecord;
+    // The view leans with the board in tilt mode, up to this far, easing in over about this long.
+    static constexpr float kMaxLeanDegrees = 8;
+    static constexpr float kLeanSeconds = 0.12f;
 
     void start() override;
     void update() override;
@@ -91,11 +107,22 @@ class PlayerInteraction : public engine::Component {
     // Where the level's maze instance is, for the autopilot and tests; none when it failed.
     engine::GameObject* laberinto() const { return laberinto_.get(); }
     bool reachedGoal() const { return reachedGoal_; }
+    // Physics steps from the level's first to the one that reached the goal (or so far).
+    int stepsPlayed() const { return int(run_.pushes.size()); }
+    // The clock's time in milliseconds (steps not covered by an ad).
+    int clockMs() const;
+    // Playing a kept best run back instead of the player's input.
+    bool replaying() const { return playback_.has_value(); }
+    const Replay& run() const { return run_; }
+    const LevelRecords::Outcome& outcome() const { return outcome_; }
 
   private:
     void loadMaze();
     void showMode();
-    void push();
+    engine::Vec3 pushForce() const;
+    bool covered() const;  // an ad is over the game: the clock stands still
+    void leanView();
+    void showWinCard();
     void moveCameras();
     engine::Vec3 followPosition() const;  // where the follow camera goes behind the ball
     void winSequence(engine::GameObject& goal);
@@ -114,6 +141,11 @@ class PlayerInteraction : public engine::Component {
     engine::ObjectRef laberinto_;
     bool reachedGoal_ = false;
     bool nextLevelStarted_ = false;
+    int clockSteps_ = 0;
+    Replay run_;
+    std::optional<Replay> playback_;
+    LevelRecords::Outcome outcome_;
+    engine::Vec2 lean_;
 };
 
 }  // namespace game

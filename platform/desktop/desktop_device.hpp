@@ -24,6 +24,7 @@ class DesktopDevice : public engine::Device, public engine::Clipboard, public en
 
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
+    bool hasKeyboard() const override { return true; }
     // The platform reports the window's size here.
     void setScreenSize(int width, int height);
 

@@ -10,7 +10,8 @@
 #include "engine/input/input.hpp"
 #include "engine/store/settings_store.hpp"
 #include "platform/desktop/opening_mixer.hpp"
-#include "platform/desktop/render/gl_api.hpp"
+#include "platform/desktop/x11_window_size.hpp"
+#include "platform/gl/gl_api.hpp"
 
 namespace desktop {
 namespace {
@@ -22,7 +23,7 @@ struct ContextKind {
 
 void setWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
     std::string error;
-    std::optional<Bitmap> icon = readBitmap(file, error);
+    std::optional<gl::Bitmap> icon = gl::readBitmap(file, error);
     if (!icon) {
         engine::Log::warning("desktop: no window icon (" + file.string() + ": " + error + ")");
         return;
@@ -126,7 +127,7 @@ bool DesktopPlatform::open() {
         context_ = SDL_GL_CreateContext(window_);
         if (context_) {
             std::string missing;
-            if (loadGl(kind.es, missing)) break;
+            if (gl::loadGl(kind.es, SDL_GL_GetProcAddress, missing)) break;
             lastError = "the driver lacks " + missing;
             SDL_GL_DeleteContext(context_);
             context_ = nullptr;
@@ -141,11 +142,11 @@ bool DesktopPlatform::open() {
                            "); run with --headless");
         return false;
     }
-    const char* version = reinterpret_cast<const char*>(gl.getString(GL_VERSION));
-    const char* rendererName = reinterpret_cast<const char*>(gl.getString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(gl::gl.getString(GL_VERSION));
+    const char* rendererName = reinterpret_cast<const char*>(gl::gl.getString(GL_RENDERER));
     rendererName_ = rendererName ? rendererName : "?";
-    AntialiasingChoice antialiasing = chooseAntialiasing(rendererName_, gl.es, options_.multisample,
-                                                         options_.multisampleInSoftware);
+    gl::AntialiasingChoice antialiasing = gl::chooseAntialiasing(
+        rendererName_, gl::gl.es, options_.multisample, options_.multisampleInSoftware);
     if (SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0 && options_.vsync) {
         // Without vsync the swap returns at once and a still menu would take a whole core.
         paceFrames_ = true;
@@ -154,18 +155,18 @@ bool DesktopPlatform::open() {
     if (!options_.assetsDir.empty())
         setWindowIcon(window_, options_.assetsDir / "pictures" / "app_icon.png");
 
-    renderer_ = std::make_unique<Renderer>(options_.assetsDir);
+    renderer_ = std::make_unique<gl::Renderer>(options_.assetsDir);
     if (!renderer_->init(antialiasing)) {
         engine::Log::error("desktop: the renderer cannot start on this GL; run with --headless");
         return false;
     }
-    const AntialiasingChoice& chosen = renderer_->antialiasing();
+    const gl::AntialiasingChoice& chosen = renderer_->antialiasing();
     engine::Log::info(
         std::string("desktop: ") + (version ? version : "?") + " on " + rendererName_ +
-        (chosen.method == Antialiasing::Multisample
+        (chosen.method == gl::Antialiasing::Multisample
              ? ", " + std::to_string(chosen.samples) + "x antialiasing"
-         : chosen.method == Antialiasing::Edges ? ", antialiasing by smoothed outlines"
-                                                : ""));
+         : chosen.method == gl::Antialiasing::Edges ? ", antialiasing by smoothed outlines"
+                                                    : ""));
     updateSizes();
     return true;
 }
@@ -176,7 +177,7 @@ DesktopPlatform::~DesktopPlatform() {
     gamepads_.closeAll();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    gl = GlApi{};
+    gl::gl = gl::GlApi{};
     SDL_Quit();
 }
 
@@ -185,14 +186,48 @@ bool DesktopPlatform::fullscreen() const {
 }
 
 void DesktopPlatform::setFullscreen(bool on) {
+    const engine::Vec2 before = realWindowSize();
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_DisplayMode display{};
+    if (on && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+        // A window manager makes the window full screen a moment later; without one the request
+        // goes unanswered and the window keeps its size, whatever SDL believes.
+        const engine::Vec2 wanted{float(display.w), float(display.h)};
+        const Uint64 start = SDL_GetTicks64();
+        while (realWindowSize() != wanted && SDL_GetTicks64() - start < kFullscreenWaitMs) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+        if (realWindowSize() != wanted) {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, int(before.x), int(before.y));
+            engine::Log::warning(
+                "desktop: full screen cannot be had here (nothing answered the "
+                "request); the window stays " +
+                std::to_string(int(before.x)) + " x " + std::to_string(int(before.y)));
+        }
+    }
     updateSizes();
+}
+
+engine::Vec2 DesktopPlatform::realWindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // On X11 SDL's own idea of the size follows its requests; the server knows what it is.
+    if (std::optional<engine::Vec2> real = x11WindowSize(window_)) return *real;
+    return {float(w), float(h)};
 }
 
 void DesktopPlatform::updateSizes() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // The size the window really has: the game lays out for what is on screen.
+    const engine::Vec2 real = realWindowSize();
+    if (real.x != float(ww) || real.y != float(wh)) {
+        ww = dw = int(real.x);
+        wh = dh = int(real.y);
+    }
     if (ww > 0 && wh > 0) viewport_.window = {float(ww), float(wh)};
     viewport_.drawable = {float(dw), float(dh)};
     // The game sees the new size at once: canvases that fit the screen are laid out anew at the
@@ -221,7 +256,18 @@ void DesktopPlatform::detach(engine::Runtime& rt) {
 void DesktopPlatform::draw(engine::Runtime& rt, double blend) {
     if (minimized_) return;
     const engine::Time& t = rt.time();
-    renderer_->draw(rt.world(), {t.time, t.fixedTime, blend}, viewport_, webViews_.images());
+    const gl::SceneGeometry::Clock clock{t.time, t.fixedTime, blend, t.fixedDeltaTime};
+    const bool still = renderer_->prepare(rt.world(), clock, viewport_, webViews_.images());
+    if (still && options_.rest && !redraw_) return;
+    renderer_->drawPrepared(clock, viewport_);
+    drawn_ = true;
+    redraw_ = false;
+    ++framesDrawn_;
+}
+
+void DesktopPlatform::setVsync(bool on) {
+    options_.vsync = on;
+    paceFrames_ = SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on;
 }
 
 void DesktopPlatform::saveProgress(engine::Runtime& rt) {
@@ -252,7 +298,12 @@ void DesktopPlatform::pollEvents(engine::Runtime& rt) {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SHOWN:
                         minimized_ = false;
+                        redraw_ = true;
                         updateSizes();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // What was on screen is gone (uncovered, restored): show it again.
+                        redraw_ = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         // Keys and buttons released elsewhere never tell this window.
@@ -338,10 +389,11 @@ bool DesktopPlatform::toWebPage(const SDL_Event& e) {
     }
 }
 
-bool DesktopPlatform::step(engine::Runtime& rt, double seconds, Bitmap* capture) {
+bool DesktopPlatform::step(engine::Runtime& rt, double seconds, gl::Bitmap* capture) {
     attach(rt);
-    webViews_.pump(device_.screenWidth(), device_.screenHeight());
     pollEvents(rt);
+    // After the events: the pages are sized for the window as the game lays it out this frame.
+    webViews_.pump(device_.screenWidth(), device_.screenHeight());
     if (options_.stopRequested && *options_.stopRequested) closed_ = true;
     if (closed_) return false;
 
@@ -357,16 +409,58 @@ bool DesktopPlatform::step(engine::Runtime& rt, double seconds, Bitmap* capture)
     controls.stick = gamepads_.stick();
     controls.controllerAccel = gamepads_.accelerometer();
     rt.input().setAcceleration(tilt_.update(controls, seconds));
+    rt.input().setDirectionKeys(TiltSensor::direction(controls));
 
+    drawn_ = false;
+    if (capture) redraw_ = true;
     rt.frame(seconds);
     if (capture && !minimized_)
         *capture = renderer_->readPixels(int(viewport_.drawable.x), int(viewport_.drawable.y));
-    SDL_GL_SwapWindow(window_);
+    // A still frame leaves the one on screen there.
+    if (drawn_) SDL_GL_SwapWindow(window_);
     // The first frame is on screen: from the next one on the game plays sound.
     if (!openingMixer_->isReady()) openingMixer_->ready();
     // A minimised window shows nothing and may not throttle the swap: do not spin.
     if (minimized_) SDL_Delay(16);
     return true;
+}
+
+void DesktopPlatform::rest() {
+    // A still screen: the next frame when something happens, or a little later. Web pages load
+    // and paint through GTK's main context, which SDL's wait does not hear: while there are
+    // pages, it turns every few milliseconds and a page that painted ends the rest.
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 end = SDL_GetPerformanceCounter() + Uint64(kRestSeconds * double(frequency));
+    if (webViews_.liveViews() == 0) {
+        SDL_WaitEventTimeout(nullptr, int(kRestSeconds * 1000));
+        return;
+    }
+    auto painted = [this] {
+        std::uint64_t sum = 0;
+        for (const gl::PageImage& p : webViews_.images())
+            sum += p.version * 31 + std::uint64_t(p.id);
+        return sum;
+    };
+    const std::uint64_t before = painted();
+    while (SDL_GetPerformanceCounter() < end) {
+        if (SDL_WaitEventTimeout(nullptr, kRestSliceMs)) return;
+        webViews_.pump(device_.screenWidth(), device_.screenHeight());
+        if (painted() != before) return;
+    }
+}
+
+void DesktopPlatform::runFor(engine::Runtime& rt, double seconds) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 end = SDL_GetPerformanceCounter() + Uint64(seconds * double(frequency));
+    auto saved = options_.beforeFrame;
+    const int savedFrames = options_.frames;
+    options_.frames = 0;
+    options_.beforeFrame = [&](engine::Runtime& r) {
+        return SDL_GetPerformanceCounter() < end && (!saved || saved(r));
+    };
+    run(rt);
+    options_.beforeFrame = saved;
+    options_.frames = savedFrames;
 }
 
 int DesktopPlatform::run(engine::Runtime& rt) {
@@ -378,16 +472,18 @@ int DesktopPlatform::run(engine::Runtime& rt) {
     for (int frame = 1;; ++frame) {
         if (options_.beforeFrame && !options_.beforeFrame(rt)) break;
         bool lastFrame = options_.frames > 0 && frame >= options_.frames;
-        Bitmap shot;
+        gl::Bitmap shot;
         bool wantShot = lastFrame && !options_.screenshot.empty();
         if (!step(rt, seconds, wantShot ? &shot : nullptr)) break;
-        if (paceFrames_) {
+        if (!drawn_ && !minimized_ && options_.rest) {
+            rest();
+        } else if (paceFrames_) {
             double busy = double(SDL_GetPerformanceCounter() - last) / double(frequency);
             if (busy < kPacedFrameSeconds) SDL_Delay(Uint32((kPacedFrameSeconds - busy) * 1000));
         }
         if (lastFrame) {
             if (wantShot) {
-                if (writePng(options_.screenshot, shot)) {
+                if (gl::writePng(options_.screenshot, shot)) {
                     engine::Log::info("desktop: screenshot written to " +
                                       options_.screenshot.string());
                 } else {
@@ -408,10 +504,10 @@ int DesktopPlatform::run(engine::Runtime& rt) {
     return exitCode;
 }
 
-const FrameStats& DesktopPlatform::renderOffscreen(const engine::World& world, int width,
-                                                   int height, double time) {
+const gl::FrameStats& DesktopPlatform::renderOffscreen(const engine::World& world, int width,
+                                                       int height, double time) {
     if (!renderer_->bindOffscreen(width, height)) return renderer_->lastStats();
-    OverlayViewport v;
+    gl::OverlayViewport v;
     v.layout = {float(device_.screenWidth()), float(device_.screenHeight())};
     v.window = v.drawable = {float(width), float(height)};
     renderer_->draw(world, {time, 0, 0}, v);
@@ -422,7 +518,7 @@ const FrameStats& DesktopPlatform::renderOffscreen(const engine::World& world, i
 
 void DesktopPlatform::clearOffscreen(int width, int height) {
     if (!renderer_->bindOffscreen(width, height)) return;
-    renderer_->clear(Renderer::kNoCameraColor, width, height);
+    renderer_->clear(gl::Renderer::kNoCameraColor, width, height);
     renderer_->finish();
     renderer_->bindWindow();
 }

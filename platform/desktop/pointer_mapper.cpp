@@ -50,7 +50,7 @@ void PointerMapper::up(bool mouse, SDL_FingerID finger, engine::Vec2 p, engine::
 }
 
 bool PointerMapper::handle(const SDL_Event& e, engine::Input& input,
-                           const OverlayViewport& viewport) {
+                           const gl::OverlayViewport& viewport) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

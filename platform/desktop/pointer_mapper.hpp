@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
-#include "platform/desktop/overlay_viewport.hpp"
+#include "platform/gl/overlay_viewport.hpp"
 
 namespace engine {
 class Input;
@@ -27,7 +27,7 @@ class PointerMapper {
     static bool sdlTouchScreen(SDL_TouchID device);
 
     // Feeds one event; returns true when it was a pointer event.
-    bool handle(const SDL_Event& event, engine::Input& input, const OverlayViewport& viewport);
+    bool handle(const SDL_Event& event, engine::Input& input, const gl::OverlayViewport& viewport);
     // Cancels every touch in progress (the window lost focus, the app went to the background).
     void cancelAll(engine::Input& input);
     std::size_t activeCount() const { return active_.size(); }

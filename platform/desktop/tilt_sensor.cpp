@@ -40,6 +40,12 @@ engine::Vec3 TiltSensor::readingForController(const engine::Vec3& a) {
     return engine::Vec3{-a.x, a.z, -a.y} / kStandardGravity;
 }
 
+Vec2 TiltSensor::direction(const Controls& c) {
+    Vec2 keys{float(c.right) - float(c.left), float(c.up) - float(c.down)};
+    Vec2 stick = applyDeadZone(c.stick);
+    return clampToUnit({keys.x + stick.x, keys.y + stick.y});
+}
+
 engine::Vec3 TiltSensor::update(const Controls& c, double seconds) {
     Vec2 target = clampToUnit({float(c.right) - float(c.left), float(c.up) - float(c.down)});
     float step = float(std::max(seconds, 0.0) / kRampSeconds);

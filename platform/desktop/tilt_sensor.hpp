@@ -28,6 +28,8 @@ class TiltSensor {
 
     // Advances `seconds` and returns this frame's reading.
     engine::Vec3 update(const Controls& controls, double seconds);
+    // Where the keys and the stick point now, without the ramp (the on-screen joystick's push).
+    static engine::Vec2 direction(const Controls& controls);
 
     // A stick deflection with the dead zone taken out and the rest stretched back to 0..1.
     static engine::Vec2 applyDeadZone(engine::Vec2 stick);

@@ -20,6 +20,8 @@ class MemoryDevice : public engine::Device, public engine::Clipboard, public eng
 
     std::string locale() const override { return locale_; }
     void setLocale(std::string locale) { locale_ = std::move(locale); }
+    bool hasKeyboard() const override { return keyboard_; }
+    void setKeyboard(bool on) { keyboard_ = on; }
 
     void setText(const std::string& text) override { clipboard_ = text; }
     std::string text() const override { return clipboard_; }
@@ -31,6 +33,7 @@ class MemoryDevice : public engine::Device, public engine::Clipboard, public eng
     int width_ = 540;
     int height_ = 960;
     int sleepTimeout_ = 0;
+    bool keyboard_ = false;
     std::string locale_ = "en_US";
     std::string clipboard_;
     std::vector<std::string> openedUrls_;

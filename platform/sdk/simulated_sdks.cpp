@@ -14,6 +14,11 @@ void SimulatedSdks::fill(engine::Platform& platform) {
     platform.admob = &admob_;
     platform.unityAds = &unity_;
     platform.analytics = &analytics_;
+    platform.adCover = this;
+}
+
+bool SimulatedSdks::covered() const {
+    return screen_.top(clock_.now()).has_value();
 }
 
 }  // namespace sdk

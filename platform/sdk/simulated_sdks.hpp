@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/platform.hpp"
+#include "engine/sdk/ad_cover.hpp"
 #include "platform/sdk/ad_screen.hpp"
 #include "platform/sdk/sdk_clock.hpp"
 #include "platform/sdk/sdk_settings.hpp"
@@ -24,7 +25,7 @@ struct SimulatedSdksOptions {
     AnalyticsConfig analytics = {};
 };
 
-class SimulatedSdks {
+class SimulatedSdks : private engine::AdCover {
   public:
     explicit SimulatedSdks(SimulatedSdksOptions options);
     SimulatedSdks(const SimulatedSdks&) = delete;
@@ -39,6 +40,8 @@ class SimulatedSdks {
     void fill(engine::Platform& platform);
 
   private:
+    bool covered() const override;
+
     const SdkSettings settings_;
     SdkClock clock_;
     AdScreen screen_;

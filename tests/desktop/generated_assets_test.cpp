@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/desktop/render/bitmap.hpp"
+#include "platform/gl/bitmap.hpp"
 #include "tools/artgen/ad_pictures.hpp"
 #include "tools/artgen/pictures.hpp"
 #include "tools/soundgen/synth.hpp"
@@ -22,7 +22,7 @@ const std::filesystem::path kAssets = MAZE_SOURCE_ASSETS;
 TEST(GeneratedAssets, EveryPictureIsWhatArtgenDraws) {
     for (const std::string& name : artgen::pictureNames()) {
         std::string error;
-        auto file = desktop::readBitmap(kAssets / "pictures" / (name + ".png"), error);
+        auto file = gl::readBitmap(kAssets / "pictures" / (name + ".png"), error);
         ASSERT_TRUE(file) << name << ": " << error;
         artgen::Canvas drawn = artgen::drawPicture(name);
         ASSERT_EQ(file->width, drawn.width()) << name;
@@ -39,7 +39,7 @@ TEST(GeneratedAssets, EveryPictureIsWhatArtgenDraws) {
 TEST(GeneratedAssets, EveryAdPagePictureIsWhatArtgenDraws) {
     for (const std::string& name : artgen::adPictureNames()) {
         std::string error;
-        auto file = desktop::readBitmap(kAssets / name, error);
+        auto file = gl::readBitmap(kAssets / name, error);
         ASSERT_TRUE(file) << name << ": " << error;
         artgen::Canvas drawn = artgen::drawAdPicture(name);
         ASSERT_EQ(file->width, drawn.width()) << name;

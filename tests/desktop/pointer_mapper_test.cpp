@@ -50,7 +50,7 @@ class PointerMapperTest : public ::testing::Test {
     }
     PointerMapper mapper{[](SDL_TouchID device) { return device == kScreen; }};
     engine::Input input;
-    OverlayViewport viewport;
+    gl::OverlayViewport viewport;
 };
 
 TEST_F(PointerMapperTest, LeftMouseButtonIsTouchZeroThroughItsPhases) {

@@ -38,6 +38,33 @@ TEST(TiltSensor, KeysRampInAndOutOverAQuarterSecond) {
     expectNear(a, {0, 0, -1});
 }
 
+// A 0.35 s press at 60 frames a second, frame by frame: in over a quarter second, held, out over a
+// quarter second.
+TEST(TiltSensor, AHeldKeyRampsInAndOutFrameByFrame) {
+    struct Frame {
+        int frame;
+        bool held;
+        float share;  // of the full tilt
+    } frames[] = {{1, true, 1 / 15.0f},   {2, true, 2 / 15.0f}, {8, true, 8 / 15.0f},
+                  {15, true, 1},          {21, true, 1},        {22, false, 14 / 15.0f},
+                  {29, false, 7 / 15.0f}, {36, false, 0},       {40, false, 0}};
+    TiltSensor tilt;
+    int at = 0;
+    for (const Frame& f : frames) {
+        Vec3 a;
+        TiltSensor::Controls c;
+        c.right = f.held;
+        while (at < f.frame) {
+            a = tilt.update(c, 1.0 / 60);
+            ++at;
+        }
+        EXPECT_NEAR(a.x, f.share * TiltSensor::kMaxTilt, 1e-4) << "frame " << f.frame;
+        EXPECT_NEAR(a.length(), 1, 1e-4) << "frame " << f.frame;
+        // The on-screen joystick gets the key at once, without the ramp.
+        EXPECT_EQ(TiltSensor::direction(c).x, f.held ? 1 : 0) << "frame " << f.frame;
+    }
+}
+
 TEST(TiltSensor, EachKeyTiltsItsWay) {
     struct Case {
         bool left, right, up, down;

@@ -125,3 +125,34 @@ TEST_F(OverlayInput, ATouchOnTheJoystickDeflectsItUntilLifted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OverlayInput, DirectionKeysPushTheJoystickAsAThumbWouldAndAThumbComesFirst) {
+    struct Step {
+        engine::Vec2 keys;
+        int finger;  // 0: none; 1 down at the centre; 2 lifted
+        float h, v;
+    } steps[] = {
+        {{1, 0}, 0, 1, 0},              // right
+        {{1, 1}, 0, 0.7071f, 0.7071f},  // a diagonal is no longer than one key
+        {{0, 0}, 0, 0, 0},              // let go: back to rest
+        {{0, -1}, 1, 0, 0},             // a thumb on the knob at its centre holds it there
+        {{0, -1}, 2, 0, -1},            // lifted: the key pushes again
+        {{0, 0}, 0, 0, 0},
+    };
+    for (const Step& s : steps) {
+        rt.input().setDirectionKeys(s.keys);
+        if (s.finger == 1) rt.input().pointerDown(0, {300, 300});
+        if (s.finger == 2) rt.input().pointerUp(0, {300, 300});
+        frame();
+        EXPECT_NEAR(joystick->horizontal(), s.h, 1e-3) << s.keys.x << "," << s.keys.y;
+        EXPECT_NEAR(joystick->vertical(), s.v, 1e-3) << s.keys.x << "," << s.keys.y;
+    }
+    // A deflection given by a script stays while no key is held.
+    joystick->setDeflection({0.3f, 0});
+    frame();
+    EXPECT_NEAR(joystick->horizontal(), 0.3f, 1e-5);
+}
+
+}  // namespace

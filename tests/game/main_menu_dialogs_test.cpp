@@ -96,3 +96,28 @@ TEST_F(MainMenuDialogs, ADialogOverTheSettingsPanelTakesTheBackKeyFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// How to play names the keys where there is a keyboard, and only there.
+TEST(HowToPlay, NamesTheKeysWhereAKeyboardExists) {
+    for (bool keyboard : {false, true}) {
+        testing_support::GameHarness h;
+        h.device().setKeyboard(keyboard);
+        h.boot();
+        ASSERT_TRUE(h.stepUntilScene(game::scenes::Splash));
+        h.seconds(3.2);
+        ASSERT_TRUE(h.click("btnSettings"));
+        h.step();
+        ASSERT_TRUE(h.click("btnHelp"));
+        h.step(40);
+        const std::string text = ui::DialogController::instance->current->gameObject()
+                                     .findChild("Window/Message")
+                                     ->getComponent<engine::Text>()
+                                     ->text;
+        EXPECT_EQ(text.find("arrow keys or WASD") != std::string::npos, keyboard) << text;
+        EXPECT_EQ(text.find("Tilt the phone") != std::string::npos, !keyboard) << text;
+    }
+}
+
+}  // namespace

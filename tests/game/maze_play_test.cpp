@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
@@ -188,6 +190,69 @@ TEST_F(MazePlay, FadingASilentSourceStopsItAtOnce) {
     player->startRoutine(game::AudioFadeOut::FadeOut(music, 0.75f));
     EXPECT_FALSE(music->isPlaying());
     EXPECT_EQ(music->volume(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys in the default joystick mode push the on-screen joystick, which pushes the ball; in tilt
+// mode the joystick is hidden and the keys tilt instead (the window's tilt sensor).
+TEST(MazePlayKeys, DirectionKeysDriveTheOnScreenJoystickInJoystickMode) {
+    testing_support::GameHarness h;
+    h.bootLevel(1);
+    h.step(30);
+    auto* player = h.world().findComponent<game::PlayerInteraction>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->modoJuego, 1);
+    const engine::Vec3 before = player->gameObject().position();
+    h.rt().input().setDirectionKeys({1, 0});
+    h.step(20);
+    EXPECT_EQ(player->js->horizontal(), 1);
+    EXPECT_GT(player->gameObject().position().x, before.x + 0.2f);
+    h.rt().input().setDirectionKeys({0, 0});
+    h.step();
+    EXPECT_EQ(player->js->horizontal(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// In tilt mode the view leans with the board, eased, up to 8 degrees, and only the drawing
+// leans: the camera object keeps the rotation the scene gave it. The joystick leaves it level.
+TEST(MazePlayLean, TheViewLeansWithTheTiltEasedAndOnlyWhereItIsDrawn) {
+    testing_support::GameHarness h;
+    h.setSetting(game::keys::modoJuego, 0);
+    h.bootLevel(1);
+    h.step(5);
+    auto* player = h.world().findComponent<game::PlayerInteraction>();
+    ASSERT_NE(player, nullptr);
+    engine::GameObject* cam = player->cam.get();
+    const engine::Quat rotation = cam->rotation();
+    // Tilted 30 degrees to the right and 15 forward: a full lean across, half of it along.
+    const float x = 0.5f, y = std::sin(15 * 3.14159265f / 180);
+    struct Frame {
+        int frame;
+        float across, along;  // degrees, within 0.1: 1 - e^(-t / 0.12 s) of the way
+    } frames[] = {{1, 1.04f, 0.52f}, {7, 4.97f, 2.49f}, {15, 7.0f, 3.5f}, {60, 8, 4}};
+    int at = 0;
+    for (const Frame& f : frames) {
+        while (at < f.frame) {
+            h.tilt(x, y, -0.8f);
+            h.step();
+            ++at;
+        }
+        EXPECT_NEAR(player->cameraNormal->leanDegrees.x, f.across, 0.1f) << "frame " << f.frame;
+        EXPECT_NEAR(player->cameraNormal->leanDegrees.y, f.along, 0.1f) << "frame " << f.frame;
+    }
+    EXPECT_EQ(cam->rotation(), rotation);
+    EXPECT_GT(player->cameraNormal->leanPivotDistance, 10);
+
+    // Back to the joystick: the view levels out.
+    player->BotonJoyStick();
+    h.step(60);
+    EXPECT_NEAR(player->cameraNormal->leanDegrees.x, 0, 0.05f);
 }
 
 }  // namespace

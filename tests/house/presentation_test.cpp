@@ -146,13 +146,21 @@ TEST(PageAddresses, TheDeviceIdGoesOnlyWithConsent) {
     }
 }
 
-TEST(Geometry, FollowsTheScreenHeight) {
+TEST(Geometry, TheBannerIsLaidOutInCanvasUnitsAndTheRestFollowsTheHeight) {
     struct Case {
-        int H, bannerTop, fullTop, close, at, font;
-    } cases[] = {{1920, 1785, 120, 120, 60, 32}, {960, 892, 60, 60, 30, 16}};
+        int W, H;
+        engine::WebViewMargins banner;  // 320 x 50 canvas units at the bottom centre
+        int fullTop, close, at, font;
+    } cases[] = {{1080, 1920, {220, 1820, 220, 0}, 120, 120, 60, 32},
+                 {540, 960, {110, 910, 110, 0}, 60, 60, 30, 16},
+                 {360, 640, {73, 607, 74, 0}, 40, 40, 20, 10},
+                 {1920, 1080, {780, 1024, 780, 0}, 67, 67, 33, 18},
+                 {1366, 768, {555, 728, 555, 0}, 48, 48, 24, 12}};
     for (const Case& c : cases) {
-        ads::HouseGeometry g = ads::houseGeometry(c.H);
-        EXPECT_EQ(g.banner, (engine::WebViewMargins{0, c.bannerTop, 0, 0})) << c.H;
+        ads::HouseGeometry g = ads::houseGeometry(c.W, c.H);
+        EXPECT_EQ(g.banner, c.banner) << c.W << "x" << c.H;
+        // Inside the bottom 7 % the menus keep free.
+        EXPECT_GE(g.banner.top, int(float(c.H) * 0.93f)) << c.W << "x" << c.H;
         EXPECT_EQ(g.fullScreen, (engine::WebViewMargins{0, c.fullTop, 0, 0})) << c.H;
         EXPECT_EQ(g.closeSize, c.close);
         EXPECT_EQ(g.closeX, c.at);
@@ -185,7 +193,7 @@ TEST(HousePages, ABannerFromTheEmbeddedServerLoadsAndAReplacedOneIsDestroyed) {
     auto views = run.platform().webViews().liveViews();
     ASSERT_EQ(views.size(), 1u);
     EXPECT_TRUE(views[0].visible);
-    EXPECT_EQ(views[0].margins, (engine::WebViewMargins{0, 892, 0, 0}));
+    EXPECT_EQ(views[0].margins, (engine::WebViewMargins{110, 910, 110, 0}));
     for (int i = 0; i < 5; ++i) house.mostrarBanner(0);
     run.frames(3);
     EXPECT_EQ(run.platform().webViews().liveViews().size(), 1u);

@@ -45,7 +45,7 @@ class GtkHost final : public WebViewBackend {
 
     std::unique_ptr<engine::NativeWebView> create(engine::WebViewEvents events) override;
     void pump(int screenWidth, int screenHeight) override;
-    std::vector<PageImage> images() const override;
+    std::vector<gl::PageImage> images() const override;
     bool pointerDown(float x, float y) override;
     bool pointerMove(float x, float y) override;
     bool pointerUp(float x, float y) override;
@@ -190,8 +190,8 @@ class GtkPage : public engine::NativeWebView {
                x < margins_.left + width_ && y < margins_.top + height_;
     }
 
-    PageImage image() const {
-        PageImage p;
+    gl::PageImage image() const {
+        gl::PageImage p;
         p.id = id_;
         p.x = float(margins_.left);
         p.y = float(margins_.top);
@@ -380,8 +380,8 @@ void GtkHost::pump(int width, int height) {
     for (GtkPage* p : pages) p->takePixels();
 }
 
-std::vector<PageImage> GtkHost::images() const {
-    std::vector<PageImage> out;
+std::vector<gl::PageImage> GtkHost::images() const {
+    std::vector<gl::PageImage> out;
     for (const GtkPage* p : pages)
         if (p->drawable()) out.push_back(p->image());
     return out;

@@ -70,8 +70,8 @@ void GtkWebViews::pump(int screenWidth, int screenHeight) {
     if (impl_->backend) impl_->backend->pump(screenWidth, screenHeight);
 }
 
-std::vector<PageImage> GtkWebViews::images() const {
-    return impl_->backend ? impl_->backend->images() : std::vector<PageImage>{};
+std::vector<gl::PageImage> GtkWebViews::images() const {
+    return impl_->backend ? impl_->backend->images() : std::vector<gl::PageImage>{};
 }
 
 bool GtkWebViews::pointerDown(float x, float y) {

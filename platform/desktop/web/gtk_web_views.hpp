@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/web/web_view_host.hpp"
-#include "platform/desktop/web/page_image.hpp"
+#include "platform/gl/page_image.hpp"
 
 namespace engine {
 class UrlOpener;
@@ -41,7 +41,7 @@ class GtkWebViews : public engine::WebViewHost {
     // the pixels of pages that painted taken.
     void pump(int screenWidth, int screenHeight);
     // The visible pages that have painted, oldest first (later ones on top).
-    std::vector<PageImage> images() const;
+    std::vector<gl::PageImage> images() const;
 
     // A pointer at a screen position: true when a visible page is there (or, for moves and
     // releases, when the page took the press) and the page got it.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/web/web_view_host.hpp"
-#include "platform/desktop/web/page_image.hpp"
+#include "platform/gl/page_image.hpp"
 
 namespace engine {
 class UrlOpener;
@@ -24,7 +24,7 @@ class WebViewBackend {
     virtual ~WebViewBackend() = default;
     virtual std::unique_ptr<engine::NativeWebView> create(engine::WebViewEvents events) = 0;
     virtual void pump(int screenWidth, int screenHeight) = 0;
-    virtual std::vector<PageImage> images() const = 0;
+    virtual std::vector<gl::PageImage> images() const = 0;
     virtual bool pointerDown(float x, float y) = 0;
     virtual bool pointerMove(float x, float y) = 0;
     virtual bool pointerUp(float x, float y) = 0;

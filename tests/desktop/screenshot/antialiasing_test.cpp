@@ -52,7 +52,7 @@ struct EdgePixels {
 };
 
 // Around the middle of the picture, where the wall lies over the floor.
-EdgePixels edgePixels(const Bitmap& shot) {
+EdgePixels edgePixels(const gl::Bitmap& shot) {
     const std::uint8_t* floor = shot.at(20, shot.height / 2);
     const std::uint8_t* wall = shot.at(shot.width / 2, shot.height / 2);
     EdgePixels e;
@@ -72,12 +72,12 @@ TEST_F(Screenshot, EdgesAreSmoothedTheWayTheDriverAffords) {
         const char* name;
         int multisample;
         bool multisampleInSoftware;
-        desktop::Antialiasing method;
+        gl::Antialiasing method;
         bool smooth;
     } cases[] = {
-        {"none", 0, false, desktop::Antialiasing::None, false},
-        {"outlines", 4, false, desktop::Antialiasing::Edges, true},
-        {"multisampled", 4, true, desktop::Antialiasing::Multisample, true},
+        {"none", 0, false, gl::Antialiasing::None, false},
+        {"outlines", 4, false, gl::Antialiasing::Edges, true},
+        {"multisampled", 4, true, gl::Antialiasing::Multisample, true},
     };
     EdgePixels unsmoothed;
     for (const Case& c : cases) {
@@ -88,15 +88,15 @@ TEST_F(Screenshot, EdgesAreSmoothedTheWayTheDriverAffords) {
         open(buildTurnedWall, o);
         ASSERT_TRUE(platform_);
         const std::string renderer = platform_->rendererName();
-        if (!desktop::softwareRasterizer(renderer) && c.method == desktop::Antialiasing::Edges) {
-            EXPECT_EQ(platform_->antialiasing().method, desktop::Antialiasing::Multisample);
+        if (!gl::softwareRasterizer(renderer) && c.method == gl::Antialiasing::Edges) {
+            EXPECT_EQ(platform_->antialiasing().method, gl::Antialiasing::Multisample);
         } else {
             EXPECT_EQ(platform_->antialiasing().method, c.method) << renderer;
         }
-        Bitmap shot = frames(3, c.name);
-        const desktop::FrameStats& stats = platform_->lastFrameStats();
-        EXPECT_EQ(stats.samples, c.method == desktop::Antialiasing::Multisample ? 4 : 1);
-        EXPECT_EQ(stats.smoothedEdges > 0, c.method == desktop::Antialiasing::Edges);
+        gl::Bitmap shot = frames(3, c.name);
+        const gl::FrameStats& stats = platform_->lastFrameStats();
+        EXPECT_EQ(stats.samples, c.method == gl::Antialiasing::Multisample ? 4 : 1);
+        EXPECT_EQ(stats.smoothedEdges > 0, c.method == gl::Antialiasing::Edges);
 
         EdgePixels e = edgePixels(shot);
         if (!c.smooth) {

@@ -16,7 +16,7 @@ namespace desktop_test {
 namespace {
 
 // Pixels of the policy links' light blue in a rectangle.
-int lightBlueIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
+int lightBlueIn(const gl::Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
     return pixelsIn(image, center, size, [](const std::uint8_t* px) {
         return px[2] > 200 && px[1] > 140 && px[0] < 180;
     });
@@ -50,7 +50,7 @@ class ConsentPopupInTheWindow : public Screenshot {
 
 // Everything of the popup in its place, then a tap on reject in the window.
 void ConsentPopupInTheWindow::checkPopup(const char* language) {
-    Bitmap menu = frames(10);
+    gl::Bitmap menu = frames(10);
     engine::GameObject* title = rt_->world().find("Title");
     ASSERT_NE(title, nullptr);
     const engine::Vec2 titleAt = title->getComponent<engine::OverlayRect>()->screenCenter();
@@ -60,7 +60,7 @@ void ConsentPopupInTheWindow::checkPopup(const char* language) {
     ASSERT_NE(privacy::InGDPRPopup::esta, nullptr);
     privacy::InGDPRPopup::inicializarPopup();
     popup().mostrarPopupGDPR();
-    Bitmap shot = frames(5, language);
+    gl::Bitmap shot = frames(5, language);
 
     // The menu shows darkened through the backdrop; the window is opaque navy.
     EXPECT_LT(brightness(colorAt(shot, titleAt)), brightness(colorAt(menu, titleAt)) * 0.5f);

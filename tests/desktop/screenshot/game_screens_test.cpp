@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "engine/overlay/widgets.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "game/maze/player_interaction.hpp"
 #include "platform/sdk/ad_screen.hpp"
 #include "tests/desktop/screenshot/game_screens_fixture.hpp"
 
@@ -18,7 +20,7 @@ namespace {
 
 TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
     ASSERT_TRUE(reach(game::scenes::Splash));
-    Bitmap splash = frames(20, "splash");
+    gl::Bitmap splash = frames(20, "splash");
     // The play button, in its orange, with its label in ink.
     engine::OverlayRect& play = rect("btnPlay");
     Rgb button = colorAt(splash, plus(play.screenCenter(), {-play.width() / 2 + 20, 0}));
@@ -33,13 +35,14 @@ TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
     rt_->settings().setInt(game::keys::clevel, 1);
     rt_->loadScene(game::scenes::Game);
     ASSERT_TRUE(reach(game::scenes::Game));
-    Bitmap level = frames(90, "level");  // the camera settles behind the ball
+    gl::Bitmap level = frames(90, "level");  // the camera settles behind the ball
     engine::GameObject* ball = rt_->world().find("Ball");
     engine::GameObject* cam = rt_->world().find("Main Camera");
     ASSERT_TRUE(ball && cam);
     auto* camera = cam->getComponent<engine::Camera>();
-    engine::Vec2 at = projectThrough(cam->position(), cam->rotation(), camera->fieldOfView,
-                                     {540, 960}, ball->position());
+    engine::Vec2 at =
+        projectThrough(cam->position(), cam->rotation(), camera->verticalFieldOfView(540.0f / 960),
+                       {540, 960}, ball->position());
     Rgb red = colorAt(level, at);
     EXPECT_GT(red.r, 0.45f);
     EXPECT_GT(red.r, 2 * red.g);
@@ -52,7 +55,7 @@ TEST_F(GameScreens, SplashLevelAndLevelMenuShowWhatTheyMust) {
 
     rt_->loadScene(game::scenes::Levels);
     ASSERT_TRUE(reach(game::scenes::Levels));
-    Bitmap menu = frames(30, "levels");
+    gl::Bitmap menu = frames(30, "levels");
     // Level 1 is open and level 2 locked on a fresh run: a gold padlock shows on its button.
     int golden = 0;
     for (engine::GameObject* o : rt_->world().roots())
@@ -79,7 +82,7 @@ TEST_F(GameScreens, TheLevelMenuCarriesTheTestBannerAndAnInterstitialOverIt) {
     ASSERT_TRUE(reach(game::scenes::Levels));
     sdk::AdScreen& screen = sdks_->screen();
     screen.showBanner("admob", "ca-app-pub-3940256099942544/6300978111");
-    Bitmap withBanner = frames(10, "banner");
+    gl::Bitmap withBanner = frames(10, "banner");
     engine::OverlayRect& banner = rect("Banner_admob");
     // 320 x 50 at the bottom centre, light, with the "Test Ad" label in ink.
     EXPECT_NEAR(banner.screenCenter().x, 270, 2);
@@ -94,7 +97,7 @@ TEST_F(GameScreens, TheLevelMenuCarriesTheTestBannerAndAnInterstitialOverIt) {
     ad.kind = "interstitial";
     bool closed = false;
     screen.open(ad, [&closed](bool) { closed = true; });
-    Bitmap withInter = frames(10, "interstitial");
+    gl::Bitmap withInter = frames(10, "interstitial");
     // The backdrop covers the level menu and its banner; the card and its close button are up.
     Rgb covered = colorAt(withInter, plus(banner.screenCenter(), {-150, -20}));
     EXPECT_LT(covered.r + covered.g + covered.b, 0.6f);
@@ -128,7 +131,7 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
     engine::GameObject* cam = rt_->world().find("Main Camera");
     engine::GameObject* goal = rt_->world().findWithTag("star");
     ASSERT_TRUE(ball && cam && goal);
-    const float fieldOfView = cam->getComponent<engine::Camera>()->fieldOfView;
+    const engine::Camera& camera = *cam->getComponent<engine::Camera>();
     const engine::Vec3 spawn = ball->position();
     // The level's near wall runs along z = 0, half a metre thick.
     const engine::Vec3 againstNearWall{spawn.x, spawn.y, 0.25f + 0.5f};
@@ -138,7 +141,8 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
         const engine::Vec2 screen{float(size.width), float(size.height)};
         SDL_SetWindowSize(platform_->window(), size.width, size.height);
         auto where = [&](const engine::Vec3& p) {
-            return projectThrough(cam->position(), cam->rotation(), fieldOfView, screen, p);
+            return projectThrough(cam->position(), cam->rotation(),
+                                  camera.verticalFieldOfView(screen.x / screen.y), screen, p);
         };
         auto clear = [&](engine::Vec2 p, const char* what) {
             EXPECT_TRUE(p.x > 0 && p.y > 0 && p.x < screen.x && p.y < screen.y)
@@ -154,7 +158,7 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
         auto red = [](Rgb c) { return c.r > 0.45f && c.r > 2 * c.g && c.r > 2 * c.b; };
 
         ball->setPosition(spawn);
-        Bitmap start = frames(60, "start_" + at);  // the camera settles behind the ball
+        gl::Bitmap start = frames(60, "start_" + at);  // the camera settles behind the ball
         engine::Vec2 b = where(ball->position()), g = where(goal->position());
         clear(b, "the ball");
         clear(g, "the goal");
@@ -164,11 +168,18 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
         EXPECT_GT(star.g, 0.6f) << "the goal at " << at;
         EXPECT_LT(star.b, star.g * 0.75f) << "the goal at " << at;
 
-        // The title is on the bar, and the bar hides the maze under it.
+        // The title and the level's clock are on the bar, and the bar hides the maze under it.
         engine::OverlayRect& title = rect("txtNivel");
         engine::OverlayRect& bar = rect("TopBar");
-        EXPECT_LE(title.screenSize().y, bar.screenSize().y) << at;
-        EXPECT_NEAR(title.screenCenter().y, bar.screenCenter().y, 1) << at;
+        for (const char* onBar : {"txtNivel", "txtTiempo"}) {
+            engine::OverlayRect& r = rect(onBar);
+            EXPECT_GE(r.screenCenter().y - r.screenSize().y / 2,
+                      bar.screenCenter().y - bar.screenSize().y / 2 - 0.5f)
+                << onBar << " at " << at;
+            EXPECT_LE(r.screenCenter().y + r.screenSize().y / 2,
+                      bar.screenCenter().y + bar.screenSize().y / 2 + 0.5f)
+                << onBar << " at " << at;
+        }
         Rgb plain = colorAt(
             start, {title.screenCenter().x - title.screenSize().x / 2 + 4, bar.screenCenter().y});
         EXPECT_NEAR(plain.r, game::palette::kBar.r, 0.04f) << at;
@@ -176,11 +187,65 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
         EXPECT_NEAR(plain.b, game::palette::kBar.b, 0.04f) << at;
 
         ball->setPosition(againstNearWall);
-        Bitmap wall = frames(60, "near_wall_" + at);
+        gl::Bitmap wall = frames(60, "near_wall_" + at);
         engine::Vec2 w = where(ball->position());
         clear(w, "the ball at the near wall");
         EXPECT_TRUE(red(colorAt(wall, w))) << "the ball at the near wall at " << at;
     }
+}
+
+// In tilt mode the picture leans with the board, turned around the ball: the ball stays where it
+// was on the screen while the maze around it turns.
+TEST_F(GameScreens, TheViewLeansAroundTheBallInTiltMode) {
+    ASSERT_TRUE(reach(game::scenes::Splash));
+    rt_->settings().setInt(game::keys::clevel, 2);
+    rt_->settings().setInt(game::keys::modoJuego, 0);
+    rt_->loadScene(game::scenes::Game);
+    ASSERT_TRUE(reach(game::scenes::Game));
+    frames(30);
+    auto* player = rt_->world().findComponent<game::PlayerInteraction>();
+    ASSERT_TRUE(player);
+    engine::GameObject* ball = rt_->world().find("Ball");
+    auto* body = ball->getComponent<engine::Rigidbody>();
+    auto* camera = player->cameraNormal.get();
+    const engine::Vec3 spot = ball->position();
+    // The right arrow held, the ball kept still where it is: the lean eases in.
+    SDL_Event right{};
+    right.type = SDL_KEYDOWN;
+    right.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+    right.key.state = SDL_PRESSED;
+    SDL_PushEvent(&right);
+    for (int i = 0; i < 60; ++i) {
+        ball->setPosition(spot);
+        body->setVelocity({0, 0, 0});
+        frames(1);
+    }
+    ASSERT_GT(camera->leanDegrees.x, 7.5f);
+    const engine::Vec2 lean = camera->leanDegrees;
+    gl::Bitmap leaned = frames(1, "leaned");
+    camera->leanDegrees = {};
+    player->setEnabled(false);  // nothing eases it back for the level picture
+    gl::Bitmap level = frames(1, "level");
+    player->setEnabled(true);
+    camera->leanDegrees = lean;
+    right.type = SDL_KEYUP;
+    right.key.state = SDL_RELEASED;
+    SDL_PushEvent(&right);
+
+    engine::GameObject* cam = rt_->world().find("Main Camera");
+    engine::Vec2 b =
+        projectThrough(cam->position(), cam->rotation(), camera->verticalFieldOfView(540.0f / 960),
+                       {540, 960}, ball->position());
+    auto red = [](Rgb c) { return c.r > 0.45f && c.r > 2 * c.g && c.r > 2 * c.b; };
+    EXPECT_TRUE(red(colorAt(level, b)));
+    EXPECT_TRUE(red(colorAt(leaned, b))) << "the ball stays put on the screen";
+    int changed = 0;
+    for (int y = 120; y < 640; y += 4)
+        for (int x = 0; x < 540; x += 4) {
+            const std::uint8_t *p = leaned.at(x, y), *q = level.at(x, y);
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+        }
+    EXPECT_GT(changed, 400) << "the maze around it turns";
 }
 
 }  // namespace

@@ -103,6 +103,13 @@ class HouseAdsInTheWindow : public Screenshot {
         return until([&] { return int(platform_->webViews().images().size()) >= pages; });
     }
     ads::InNuestraController& house() { return *ads::InNuestraController::esta; }
+    engine::OverlayRect& rect(const char* name) {
+        engine::GameObject* o = rt_->world().find(name);
+        EXPECT_NE(o, nullptr) << name;
+        static engine::OverlayRect none;
+        auto* r = o ? o->getComponent<engine::OverlayRect>() : nullptr;
+        return r ? *r : none;
+    }
 
     testing_support::TempFolder data_;
     std::unique_ptr<adserver::Server> server_;
@@ -121,7 +128,7 @@ TEST_F(HouseAdsInTheWindow, BannerInterstitialAndRewardedPageShowAndCloseAndRepo
     ASSERT_TRUE(until([&] { return ads::live(house().webViewInter); }));
     house().clickCerrarInter();
     ASSERT_TRUE(painted(1));
-    Bitmap banner = frames(30, "banner");
+    gl::Bitmap banner = frames(30, "banner");
     EXPECT_EQ(platform_->webViews().images().size(), 1u);
     const int H = banner.height;
     // The banner page's own colours fill the bottom 7 %: not the level menu's background.
@@ -134,7 +141,7 @@ TEST_F(HouseAdsInTheWindow, BannerInterstitialAndRewardedPageShowAndCloseAndRepo
     ASSERT_TRUE(
         until([] { return LogCapture::contains("aaa InNuestraController-387: CallOnLoaded["); }));
     ASSERT_TRUE(painted(2));
-    Bitmap inter = frames(30, "interstitial");
+    gl::Bitmap inter = frames(30, "interstitial");
     auto images = platform_->webViews().images();
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images.back().y, float(H / 16));
@@ -218,6 +225,130 @@ TEST_F(HouseAdsInTheWindow, BannerInterstitialAndRewardedPageShowAndCloseAndRepo
         "SELECT count(*) FROM eventos WHERE evento = 'click' AND id_recurso = 'tb-inter';");
     ASSERT_TRUE(clicks.step());
     EXPECT_EQ(clicks.integer(0), 1);
+}
+
+// The house pages are laid out by the same canvas scaler as the screens: at every window size,
+// and after a resize, the banner is 320 x 50 canvas units at the bottom centre, inside the strip
+// the menus keep free, covering no control; a full-screen page and its close strip fill the
+// window.
+TEST_F(HouseAdsInTheWindow, PagesFollowTheWindowAndCoverNoControl) {
+    boot();
+    const WindowSize sizes[] = {{360, 640},  {409, 728},   {540, 960}, {960, 540},
+                                {1366, 768}, {1920, 1080}, {960, 540}, {540, 960}};
+    bool onLevels = false;
+    for (const WindowSize& size : sizes) {
+        const std::string at = sizeName(size);
+        SDL_SetWindowSize(platform_->window(), size.width, size.height);
+        frames(3);
+        if (!onLevels) {
+            // The main menu's banner first; then the level menu's, kept through every resize.
+            engine::GameObject* play = rt_->world().find("btnPlay");
+            ASSERT_TRUE(play);
+            ASSERT_TRUE(until([] {
+                return ads::InNuestraController::esta &&
+                       ads::live(ads::InNuestraController::esta->webViewBanner);
+            }));
+            play->getComponent<engine::Button>()->click();
+            ASSERT_TRUE(until([&] { return rt_->activeScene() == game::scenes::Levels; }));
+            ASSERT_TRUE(until([&] { return ads::live(house().webViewInter); }));
+            house().clickCerrarInter();
+            ASSERT_TRUE(painted(1));
+            onLevels = true;
+        }
+        // The page paints itself anew at its new size, a moment after the window's resize.
+        const float unitNow = std::min(float(size.width) / 540, float(size.height) / 960);
+        EXPECT_TRUE(until([&] {
+            auto now = platform_->webViews().images();
+            return now.size() == 1 && std::abs(now[0].pixelsWide - 320 * unitNow) <= 1;
+        })) << at;
+        frames(20);
+        gl::Bitmap shot = frames(1, "banner_" + at);
+        ASSERT_EQ(shot.width, size.width) << at;
+        ASSERT_EQ(shot.height, size.height) << at;
+        auto images = platform_->webViews().images();
+        ASSERT_EQ(images.size(), 1u) << at;
+        const gl::PageImage& b = images[0];
+        const float W = float(size.width), H = float(size.height);
+        const float unit = std::min(W / 540, H / 960);
+        EXPECT_NEAR(b.width, 320 * unit, 1) << at;
+        EXPECT_NEAR(b.height, 50 * unit, 1) << at;
+        EXPECT_NEAR(b.x + b.width / 2, W / 2, 1) << at;
+        EXPECT_NEAR(b.y + b.height, H, 1) << at;
+        EXPECT_GE(b.y, H * (1 - 0.07f) - 1) << at << ": above the free strip";
+        // The page's own pixels are there, where it stands: its bright title and button.
+        EXPECT_GT(pixelsIn(shot, {b.x + b.width / 2, b.y + b.height / 2}, {b.width, b.height},
+                           [](const std::uint8_t* px) { return px[0] > 200 || px[1] > 200; }),
+                  20)
+            << at;
+        for (const char* control : {"btnContinue", "btnLeft", "btnRight", "btnBack"}) {
+            engine::OverlayRect& r = rect(control);
+            engine::Vec2 c = r.screenCenter(), sz = r.screenSize();
+            bool apart = c.y + sz.y / 2 <= b.y + 0.5f || c.x + sz.x / 2 <= b.x ||
+                         c.x - sz.x / 2 >= b.x + b.width;
+            EXPECT_TRUE(apart) << control << " under the banner at " << at;
+        }
+    }
+
+    // A full-screen page at a landscape size: the page and its strip span the whole window, and
+    // they follow a resize.
+    for (const WindowSize& size : {WindowSize{1366, 768}, WindowSize{540, 960}}) {
+        const std::string at = sizeName(size);
+        SDL_SetWindowSize(platform_->window(), size.width, size.height);
+        frames(3);
+        if (!ads::live(house().webViewInter)) {
+            house().mostrarInterstitial(0);
+            ASSERT_TRUE(painted(2));
+        }
+        gl::Bitmap shot = frames(20, "interstitial_" + at);
+        auto images = platform_->webViews().images();
+        ASSERT_EQ(images.size(), 2u) << at;
+        const gl::PageImage& p = images.back();
+        const float W = float(size.width), H = float(size.height);
+        EXPECT_EQ(p.x, 0) << at;
+        EXPECT_EQ(p.width, W) << at;
+        EXPECT_EQ(p.y + p.height, H) << at;
+        engine::GameObject* strip = rt_->world().find("ContenedorPagina");
+        ASSERT_TRUE(strip);
+        engine::OverlayRect& r = *strip->getComponent<engine::OverlayRect>();
+        EXPECT_NEAR(r.screenSize().x, W, 1) << at;
+        EXPECT_NEAR(r.screenCenter().y + r.screenSize().y / 2, p.y, 1) << at;
+        // The strip is the game's dark colour to its right end: nothing of the menu beside it.
+        for (float x : {W / 2, W - 4})
+            EXPECT_LT(brightness(colorAt(shot, {x, p.y / 2 + 6})), 0.25f) << at << " x " << x;
+    }
+}
+
+// The privacy page read to its end on the main menu: its last lines stand clear of the banner
+// along the window's bottom.
+TEST_F(HouseAdsInTheWindow, ThePrivacyPagesLastLinesStandClearOfTheBanner) {
+    boot();
+    for (const WindowSize& size : {WindowSize{540, 960}, WindowSize{1920, 1080}}) {
+        SDL_SetWindowSize(platform_->window(), size.width, size.height);
+        frames(3);
+        LogCapture::clear();
+        house().mostrarURL(server_->baseUrl() + "/privacy.html");
+        ASSERT_TRUE(until(
+            [] { return LogCapture::contains("aaa InNuestraController-387: CallOnLoaded["); }));
+        house().webViewInter->evaluateJS(
+            "[document.scrollingElement, document.documentElement, document.body]"
+            ".forEach(function (e) { if (e) e.scrollTop = 1e9; });"
+            "setTimeout(function () { var shown = document.querySelectorAll('.lang');"
+            " var last = null; shown.forEach(function (d) { if (d.offsetParent) last = d; });"
+            " var p = last.lastElementChild.getBoundingClientRect();"
+            " App.call('end=' + Math.round(p.bottom) + ',' + window.innerHeight); }, 100);");
+        ASSERT_TRUE(until(
+            [] { return LogCapture::contains("aaa InNuestraController-373: CallFromJS[end="); }));
+        int bottom = 0, inner = 0;
+        for (const engine::LogEntry& e : LogCapture::entries())
+            if (std::sscanf(e.text.c_str(), "aaa InNuestraController-373: CallFromJS[end=%d,%d]",
+                            &bottom, &inner) == 2)
+                break;
+        const int H = size.height;
+        EXPECT_EQ(inner, H - H / 16) << sizeName(size);
+        // The page's foot on the window: above the bottom 7 %.
+        EXPECT_LE(bottom + H / 16, int(float(H) * 0.93f)) << sizeName(size);
+        house().clickCerrarInter();
+    }
 }
 
 TEST_F(HouseAdsInTheWindow, ReplacedBannersLeaveTheMemoryFlat) {

@@ -57,11 +57,11 @@ class Layout : public GameScreens {
   protected:
     // Resizes the window where the scene stands and checks what is on show under `root`, then
     // whatever else the screen must show.
-    using Check = std::function<void(const Bitmap&, const std::string& where)>;
+    using Check = std::function<void(const gl::Bitmap&, const std::string& where)>;
     void checkEverySize(const char* screen, const char* root, bool banner, Check more = {}) {
         for (const WindowSize& size : kWindowSizes) {
             SDL_SetWindowSize(platform_->window(), size.width, size.height);
-            Bitmap shot = frames(2, std::string(screen) + "_" + sizeName(size));
+            gl::Bitmap shot = frames(2, std::string(screen) + "_" + sizeName(size));
             checkControls(screen, root, banner, size);
             if (more) more(shot, std::string(screen) + " at " + sizeName(size));
         }
@@ -111,7 +111,18 @@ class Layout : public GameScreens {
 TEST_F(Layout, TheMainMenuFitsEveryWindow) {
     ASSERT_TRUE(reach(game::scenes::Splash));
     frames(2);
-    checkEverySize("splash", "CanvasSplash", true);
+    checkEverySize(
+        "splash", "CanvasSplash", true, [&](const gl::Bitmap& shot, const std::string& at) {
+            // The "new" sticker is whole on the window and leaves the free coin's label alone: it
+            // hangs below the label's line.
+            engine::OverlayRect& badge = rect("badgeNew");
+            engine::OverlayRect& button = rect("btnFreeCoin");
+            const float top = badge.screenCenter().y - badge.screenSize().y / 2;
+            EXPECT_GE(top, 0) << at;
+            EXPECT_LE(badge.screenCenter().x + badge.screenSize().x / 2, float(shot.width)) << at;
+            const float label = 22 * button.screenSize().y / 64;  // the label's font, on screen
+            EXPECT_GE(top, button.screenCenter().y + label / 2) << at;
+        });
 }
 
 TEST_F(Layout, TheSettingsPanelFitsEveryWindow) {
@@ -119,7 +130,7 @@ TEST_F(Layout, TheSettingsPanelFitsEveryWindow) {
     frames(2);
     rt_->world().findComponent<game::splashController>()->OpenCloseSettingsPanel();
     engine::GameObject* play = rt_->world().find("btnPlay");
-    checkEverySize("settings", "panelSettings", true, [&](const Bitmap& shot, auto& where) {
+    checkEverySize("settings", "panelSettings", true, [&](const gl::Bitmap& shot, auto& where) {
         // The panel is opaque: the orange play button under it does not show through.
         Rgb under = colorAt(shot, play->getComponent<engine::OverlayRect>()->screenCenter());
         EXPECT_LT(under.r, 0.2f) << where;
@@ -164,6 +175,43 @@ TEST_F(Layout, TheConsentPopupFitsEveryWindow) {
     privacy::InGDPRPopup::esta->mostrarPopupGDPR();
     checkEverySize("consent", "PanelGDPR", true);
     EXPECT_EQ(shownCount_, 7u);  // the text, three links, the question and the two answers
+}
+
+}  // namespace
+}  // namespace desktop_test
+
+namespace desktop_test {
+namespace {
+
+SDL_Event keyDown(SDL_Scancode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = key;
+    e.key.state = SDL_PRESSED;
+    return e;
+}
+
+// F11 on a display without a window manager (the virtual display has none): the game lays out
+// for the size the window really has, so every control stays on show, and a second F11 too.
+TEST_F(Layout, F11KeepsEveryControlOnShowWithoutAWindowManager) {
+    ASSERT_TRUE(reach(game::scenes::Splash));
+    frames(200);  // past the first visit's lock
+    for (int press = 1; press <= 2; ++press) {
+        SDL_Event f11 = keyDown(SDL_SCANCODE_F11);
+        SDL_PushEvent(&f11);
+        gl::Bitmap shot = frames(10, "f11_" + std::to_string(press));
+        const WindowSize real{shot.width, shot.height};
+        EXPECT_EQ(platform_->device().screenWidth(), real.width) << press;
+        EXPECT_EQ(platform_->device().screenHeight(), real.height) << press;
+        checkControls("main menu after F11", "CanvasSplash", true, real);
+        // The play button is drawn where it is laid out.
+        Rgb play = colorAt(shot, rect("btnPlay").screenCenter());
+        EXPECT_GT(play.r, 0.8f) << press;
+        // The window stayed as it was, and a line says why.
+        EXPECT_EQ(real.width, 540) << press;
+        EXPECT_TRUE(testing_support::LogCapture::contains("full screen cannot be had")) << press;
+        testing_support::LogCapture::clear();
+    }
 }
 
 }  // namespace

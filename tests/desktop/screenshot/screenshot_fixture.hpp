@@ -19,7 +19,7 @@
 
 namespace desktop_test {
 
-using desktop::Bitmap;
+using gl::Bitmap;
 
 struct Rgb {
     float r, g, b;
@@ -37,7 +37,7 @@ inline SDL_Event mouseEvent(Uint32 type, engine::Vec2 at) {
 }
 
 // The mean colour of the 5x5 pixels around a point.
-inline Rgb colorAt(const Bitmap& image, engine::Vec2 p) {
+inline Rgb colorAt(const gl::Bitmap& image, engine::Vec2 p) {
     Rgb sum{0, 0, 0};
     int n = 0;
     for (int dy = -2; dy <= 2; ++dy)
@@ -70,7 +70,7 @@ struct Ink {
     int count = 0;
     int top = -1;
 };
-inline Ink inkIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
+inline Ink inkIn(const gl::Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
     Ink ink;
     for (int y = int(center.y - size.y / 2); y < int(center.y + size.y / 2); ++y)
         for (int x = int(center.x - size.x / 2); x < int(center.x + size.x / 2); ++x) {
@@ -84,7 +84,7 @@ inline Ink inkIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
 
 // The pixels inside a rectangle for which `matches(px)` holds (px: red, green, blue bytes).
 template <class Matches>
-int pixelsIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size, Matches matches) {
+int pixelsIn(const gl::Bitmap& image, engine::Vec2 center, engine::Vec2 size, Matches matches) {
     int n = 0;
     for (int y = int(center.y - size.y / 2); y < int(center.y + size.y / 2); ++y)
         for (int x = int(center.x - size.x / 2); x < int(center.x + size.x / 2); ++x) {
@@ -95,7 +95,7 @@ int pixelsIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size, Matche
 }
 
 // Rows of a rectangle that carry ink, counted as separate lines of text.
-inline int inkLines(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
+inline int inkLines(const gl::Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
     int lines = 0;
     bool inLine = false;
     for (int y = int(center.y - size.y / 2); y < int(center.y + size.y / 2); ++y) {
@@ -162,13 +162,13 @@ class Screenshot : public ::testing::Test {
 
     // Runs n frames and returns the last one as drawn (also written to $MAZE_SCREENSHOT_DIR,
     // named after the test and `tag`).
-    Bitmap frames(int n, const std::string& tag = {}) {
-        Bitmap shot;
+    gl::Bitmap frames(int n, const std::string& tag = {}) {
+        gl::Bitmap shot;
         for (int i = 0; i < n; ++i) platform_->step(*rt_, 1.0 / 60, i == n - 1 ? &shot : nullptr);
         if (const char* dir = std::getenv("MAZE_SCREENSHOT_DIR")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             std::string name = std::string(info->name()) + (tag.empty() ? "" : "_" + tag);
-            desktop::writePng(std::filesystem::path(dir) / (name + ".png"), shot);
+            gl::writePng(std::filesystem::path(dir) / (name + ".png"), shot);
         }
         return shot;
     }

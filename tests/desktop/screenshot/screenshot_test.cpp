@@ -21,7 +21,7 @@ namespace {
 
 TEST_F(Screenshot, TheCameraShowsTheBallAndTheGoalUnderTheOverlay) {
     open(TestScene::build);
-    Bitmap shot = frames(5);
+    gl::Bitmap shot = frames(5);
     ASSERT_EQ(shot.width, 540);
     ASSERT_EQ(shot.height, 960);
 
@@ -76,7 +76,7 @@ TEST_F(Screenshot, SpanishLettersHaveTheirMarks) {
                       .text = l.text,
                       .fontSize = l.fontSize});
     });
-    Bitmap shot = frames(2);
+    gl::Bitmap shot = frames(2);
     Ink n = inkIn(shot, {135, 480}, {250, 400});
     Ink tilde = inkIn(shot, {405, 480}, {250, 400});
     ASSERT_GT(n.count, 1000);
@@ -99,7 +99,7 @@ TEST_F(Screenshot, AMissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
                    .size = {256, 256},
                    .picture = "no_such_picture"});
     });
-    Bitmap shot = frames(4);
+    gl::Bitmap shot = frames(4);
     EXPECT_EQ(testing_support::LogCapture::count("no_such_picture"), 1u);
     Rgb inside = colorAt(shot, {270 - 64, 480 - 64});
     Rgb outside = colorAt(shot, {20, 20});
@@ -131,7 +131,7 @@ TEST_F(Screenshot, TheOverlayIsLaidOutAnewWhenTheWindowChangesSize) {
     } cases[] = {{1080, 960, 1}, {270, 480, 0.5f}, {960, 540, 0.5625f}, {540, 960, 1}};
     for (const Case& c : cases) {
         SDL_SetWindowSize(platform_->window(), c.width, c.height);
-        Bitmap shot = frames(1, std::to_string(c.width) + "x" + std::to_string(c.height));
+        gl::Bitmap shot = frames(1, std::to_string(c.width) + "x" + std::to_string(c.height));
         ASSERT_EQ(shot.width, c.width);
         EXPECT_EQ(platform_->device().screenWidth(), c.width);
         engine::Vec2 corner{c.width - 80 * c.scale, c.height - 60 * c.scale};
@@ -189,10 +189,10 @@ TEST_F(Screenshot, WindowInputReachesTheGame) {
     SDL_Event down = mouseEvent(SDL_MOUSEBUTTONDOWN, TestScene::kButtonCenter);
     SDL_PushEvent(&down);
     frames(1);
-    Bitmap pressed = frames(1, "pressed");
+    gl::Bitmap pressed = frames(1, "pressed");
     SDL_Event up = mouseEvent(SDL_MOUSEBUTTONUP, TestScene::kButtonCenter);
     SDL_PushEvent(&up);
-    Bitmap released = frames(1, "released");
+    gl::Bitmap released = frames(1, "released");
     EXPECT_EQ(clicks, 1);
     // Held, the button looked darker and sat lower.
     Rgb p = colorAt(pressed, plus(TestScene::kButtonCenter, {-120, 0}));
@@ -266,7 +266,7 @@ TEST_F(Screenshot, RunStopsAfterItsFramesAndWritesTheScreenshot) {
     EXPECT_EQ(platform_->run(*rt_), 0);
     EXPECT_EQ(rt_->time().frameCount, 3u);
     std::string error;
-    auto png = desktop::readBitmap(o.screenshot, error);
+    auto png = gl::readBitmap(o.screenshot, error);
     ASSERT_TRUE(png) << error;
     EXPECT_EQ(png->width, 540);
     EXPECT_EQ(png->height, 960);
@@ -344,7 +344,7 @@ void buildLevel105(engine::Runtime& rt) {
 TEST_F(Screenshot, Level105DrawsWithinTheBudget) {
     open(buildLevel105);
     frames(10);
-    const desktop::FrameStats& stats = platform_->lastFrameStats();
+    const gl::FrameStats& stats = platform_->lastFrameStats();
     RecordProperty("drawCalls", stats.drawCalls);
     RecordProperty("triangles", int(stats.triangles));
     EXPECT_LE(stats.drawCalls, 20);

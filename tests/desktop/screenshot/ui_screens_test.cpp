@@ -18,7 +18,7 @@ namespace desktop_test {
 namespace {
 
 // Pixels of a warm yellow (the titles' and the countdown's colour) in a rectangle.
-int yellowIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
+int yellowIn(const gl::Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
     return pixelsIn(image, center, size, [](const std::uint8_t* px) {
         return px[0] > 200 && px[1] > 160 && px[2] < 140;
     });
@@ -26,11 +26,11 @@ int yellowIn(const Bitmap& image, engine::Vec2 center, engine::Vec2 size) {
 
 TEST_F(GameScreens, TheRewardedOfferShowsItsWindowOverADarkenedMenu) {
     ASSERT_TRUE(reach(game::scenes::Splash));
-    Bitmap menu = frames(10);
+    gl::Bitmap menu = frames(10);
     engine::Vec2 title = rect("Title").screenCenter();
 
     ui::DialogController::instance->ShowDialog(int(ui::DialogType::Incen));
-    Bitmap shot = frames(30, "offer");  // past its quarter-second clip in
+    gl::Bitmap shot = frames(30, "offer");  // past its quarter-second clip in
     engine::GameObject* dialog =
         ui::DialogController::instance->current->gameObject().findChild("Window");
     ASSERT_NE(dialog, nullptr);
@@ -70,7 +70,7 @@ TEST_F(GameScreens, TheMapViewShowsTheWholeMazeWithItsCountdown) {
     ASSERT_NE(player, nullptr);
     player->OnWatchMoreButtonClick();
     ads::PubliController::publiController->RecompensaIncentivado("Admob");
-    Bitmap shot = frames(20, "countdown");
+    gl::Bitmap shot = frames(20, "countdown");
     ASSERT_TRUE(player->mapaMostrado);
 
     // The countdown's figures in yellow on their pill, under the top bar.

@@ -1,13 +1,29 @@
-// Crest Picks pages. Two jobs:
+// Crest Picks pages. Three jobs:
 //  - speak Spanish when the app says its user's language is Spanish ("idioma=es", else the
 //    browser's language), English otherwise: elements carry their Spanish text in data-es;
 //  - when the address asks for events ("enviar_eventos=true"), tell the ad server that the page
 //    was shown and when its call to action was pressed, with the tracking parameters the app
 //    put in the address. Pages opened from a local file have no server to tell. An event the
 //    server did not confirm is sent again a few times: it carries the page's impression id, so
-//    the server keeps it once however often it arrives.
+//    the server keeps it once however often it arrives;
+//  - in the game's browser build, where the page is an iframe over the game, give it the
+//    page-to-app channel (App.call) the apps' web views give it: messages go to the game with
+//    postMessage, and the game checks they come from this server. A game of another origin
+//    cannot run script in the page; it may only ask for the user agent.
 (function () {
   'use strict';
+
+  var framed = window.parent !== window;
+  if (framed && !window.App) {
+    window.App = {call: function (text) { window.parent.postMessage({mazeApp: String(text)}, '*'); }};
+  }
+  if (framed) {
+    window.addEventListener('message', function (event) {
+      if (event.source !== window.parent || !event.data) return;
+      if (event.data.mazeEvaluate === "App.call('ua=' + navigator.userAgent);")
+        window.App.call('ua=' + navigator.userAgent);
+    });
+  }
 
   var query = new URLSearchParams(window.location.search);
   var trackingKeys = ['app_origen', 'version_app', 'app_destino', 'id_ubicacion', 'id_recurso',
