@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "console_fixture.hpp"
 #include "devtools_browser.hpp"
@@ -252,6 +253,84 @@ TEST_P(ConsoleInTheBrowser, OfTwoEditorsSavingTheSameAppOneWinsAndTheOtherGetsTh
     EXPECT_EQ(count("SELECT count(*) FROM changes;"), 1);
     expectCleanConsole(*alice);
     expectCleanConsole(*bob, {409});
+}
+
+// The campaign ids and banner pages app 1 gets asking from `country`.
+std::string campaignsFor(const std::string& base, const std::string& country) {
+    auto r = TestClient(base).get("/get_campanas_cliente?pais=" + country +
+                                  "&idioma=es&categorias[]=puzzle&plataforma=Android&user=admin&"
+                                  "id=1&version=1");
+    if (!r || r->status != 200) return "no answer";
+    std::string out;
+    for (const json& c : json::parse(r->body, nullptr, false)) {
+        out += c.value("_id", "") + ":";
+        for (const json& res : c.value("recursos", json::array()))
+            if (res.value("tipo", "") == "Banner") out += " " + res.value("url", "");
+        out += "\n";
+    }
+    return out;
+}
+
+TEST_P(ConsoleInTheBrowser, AnEditorsCampaignChangeIsWhatTheGameIsSent) {
+    const std::string page = "/publi/campanyas/torre-bloques/";
+    const std::string site = base();
+    ASSERT_NE(campaignsFor(site, "ES").find("crest-torre-bloques: " + site + page + "banner.html"),
+              std::string::npos)
+        << campaignsFor(site, "ES");
+    auto browser = browserAs("alice", kEditorPassword);
+    ASSERT_TRUE(browser->ready());
+    ASSERT_TRUE(browser->open(base() + "/admin/campaigns/crest-torre-bloques"));
+    // France only, and the Android banner on another page of the campaign; shown as app 1 asking
+    // from France gets it.
+    browser->evaluate(
+        "document.querySelector('#f-countries').value = 'FR';"
+        "document.querySelector('#f-as-country').value = 'FR';"
+        "document.querySelector('tr[data-resource=\"tb-banner\"] input.url').value = " +
+        json(page + "inter.html").dump());
+    ASSERT_TRUE(click(*browser, "#edit .actions button[value=\"preview\"]"));
+    EXPECT_EQ(status(*browser), 200) << text(*browser, ".notice.refused");
+    EXPECT_TRUE(shows(*browser, "#game p.asked", "asking from FR"));
+    EXPECT_TRUE(shows(*browser, "#game pre.answer", page + "inter.html"));
+    EXPECT_TRUE(shows(*browser, "#game table.catalogue", "crest-torre-bloques"));
+    EXPECT_NE(campaignsFor(site, "ES").find("crest-torre-bloques"), std::string::npos)
+        << "a preview saves nothing";
+
+    ASSERT_TRUE(click(*browser, "#edit button.save"));
+    EXPECT_EQ(browser->evaluate("location.search"), "?saved=2");
+    EXPECT_EQ(campaignsFor(site, "ES").find("crest-torre-bloques"), std::string::npos)
+        << campaignsFor(site, "ES");
+    EXPECT_NE(campaignsFor(site, "FR").find("crest-torre-bloques: " + site + page + "inter.html"),
+              std::string::npos)
+        << campaignsFor(site, "FR");
+    EXPECT_EQ(count("SELECT count(*) FROM changes WHERE subject = 'campaign' AND user_name = "
+                    "'alice';"),
+              1);
+    expectCleanConsole(*browser);
+}
+
+// Servers behind one database: a change saved on one is answered by the other once the other's
+// cached answer has expired, with no restart.
+TEST_P(ConsoleInTheBrowser, AChangeReachesEveryServerOnTheSameDatabaseWithinTheCacheTime) {
+    adserver::Server::Options o = options();
+    o.cacheMilliseconds = 1000;
+    adserver::Server other(o);
+    ASSERT_TRUE(other.start().ok());
+    const std::string before = configuration(other.baseUrl());
+    ASSERT_EQ(before, configuration());
+
+    auto browser = browserAs("alice", kEditorPassword);
+    ASSERT_TRUE(browser->ready());
+    ASSERT_TRUE(browser->open(base() + "/admin/apps/1"));
+    ASSERT_TRUE(click(*browser,
+                      "fieldset[data-placement=\"interstitial 1\"] li[data-network=\"Unity\"] "
+                      "button[value$=\":up\"]"));
+    ASSERT_TRUE(click(*browser, "#edit button.save"));
+    const std::string saved = configuration();
+    ASSERT_NE(saved, before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(o.cacheMilliseconds + 200));
+    EXPECT_EQ(configuration(other.baseUrl()), saved);
+    other.stop();
+    expectCleanConsole(*browser);
 }
 
 TEST_P(ConsoleInTheBrowser, UploadsWithAParentFolderNameOrOfAWrongTypeAreRefused) {
