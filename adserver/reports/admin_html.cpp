@@ -71,6 +71,8 @@ void answerAdminPage(Response& res, int status, const std::string& html) {
                   "default-src 'none'; style-src 'self'; img-src 'self' data:; frame-src 'self'; "
                   "form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
     res.setHeader("X-Frame-Options", "DENY");
+    // A window a campaign's page opens on /admin is not reachable from it.
+    res.setHeader("Cross-Origin-Opener-Policy", "same-origin");
     // Not no-referrer: under it a browser sends "Origin: null" with the page's own forms.
     res.setHeader("Referrer-Policy", "same-origin");
     res.setHeader("Cache-Control", "no-store");

@@ -312,7 +312,20 @@ engine::Result<std::optional<Visitor>> Dashboard::signedIn(const Request& req) {
     return Found::success(Visitor{user.value()->name, user.value()->role, csrfToken(token)});
 }
 
+// Campaign pages are served from this same origin, scripts and all, so a script on one can
+// reach /admin as the person reading it. Browsers say what asked for a request: the dashboard
+// answers only their own navigations (a typed address, a link, a form), never a script's fetch.
+bool Dashboard::askedByScript(const Request& req) {
+    const std::string mode = req.header("Sec-Fetch-Mode");
+    if (mode.empty() || mode == "navigate") return false;
+    Log::warning("adserver: refused a dashboard request a script made (" +
+                 terminalSafe(req.path.substr(0, 100)) + ")");
+    return true;
+}
+
 void Dashboard::get(const Request& req, Response& res) {
+    if (askedByScript(req))
+        return plainAnswer(res, 403, "the dashboard answers the browser's navigation only\n");
     auto on = enabled();
     if (!on.ok()) return internalError(res, db_, on.error());
     if (!on.value()) return dashboardOff(res);
@@ -347,6 +360,10 @@ void Dashboard::post(const Request& req, Reply reply) {
 
 void Dashboard::acceptPost(const Request& req, Reply reply) {
     Response res;
+    if (askedByScript(req)) {
+        plainAnswer(res, 403, "the dashboard answers the browser's navigation only\n");
+        return reply(std::move(res));
+    }
     if (!fromOurPages(req)) {
         Log::warning("adserver: refused a dashboard form from another site (Origin \"" +
                      terminalSafe(req.header("Origin").substr(0, 100)) + "\")");

@@ -19,7 +19,10 @@
 // one, Referer) is another site's, "null", or missing is refused (403), so no other site's page
 // can log the maker in or out; and every form but the login carries the session's form token
 // (admin_access.hpp), without which it is refused too (403). Only editors' forms reach the
-// console (a viewer's get 403). The pages send their origin with their forms and their address
+// console (a viewer's get 403). A request a script made (Sec-Fetch-Mode other than "navigate")
+// is refused (403), and the pages open no window a script elsewhere could reach
+// (Cross-Origin-Opener-Policy): the campaigns' own pages, on this origin, cannot act through
+// the maker's session. The pages send their origin with their forms and their address
 // to no other site (Referrer-Policy: same-origin). A refused login waits on a timer, holding no
 // thread; passwords are hashed on threads of their own, a few at a time, and an unknown name
 // costs a hash like a known one. The large forms the console takes are read a few at a time.
@@ -85,6 +88,7 @@ class Dashboard {
     void post(const Request& req, Reply reply);
 
   private:
+    static bool askedByScript(const Request& req);
     bool fromOurPages(const Request& req) const;
     void acceptPost(const Request& req, Reply reply);
     engine::Result<bool> enabled();

@@ -4,7 +4,8 @@
 // brings the old answer back byte for byte. A viewer gets no form; a change the game would
 // refuse is shown with its reason and leaves the database as it was; of two editors saving the
 // same app one wins and the other gets the conflict; uploads with a parent-folder name or of the
-// wrong type are refused, a good page is previewed in a sandboxed frame. With
+// wrong type are refused, a good page is previewed in a sandboxed frame, and its script cannot act
+// through the editor's session. With
 // MAZE_SCREENSHOT_DIR set, the console's app and campaign pages are written there (README).
 
 #include <cstdlib>
@@ -423,7 +424,16 @@ TEST_P(ConsoleInTheBrowser, UploadsWithAParentFolderNameOrOfAWrongTypeAreRefused
                     "'alice';"),
               3);
     screenshot(*browser, "adserver-console-campaign.png");
-    expectCleanConsole(*browser, {422});
+
+    // Opened on its own, the page runs on the console's origin, but its script can neither read
+    // a console page (nor its form token) nor send it a form as the editor reading it.
+    ASSERT_TRUE(browser->open(base() + "/publi/campanyas/torre-bloques/promo.html"));
+    EXPECT_EQ(browser->evaluate("fetch('/admin/apps/1').then(r => r.status)"), 403);
+    EXPECT_EQ(browser->evaluate("fetch('/admin/apps/1', {method: 'POST', headers: {'Content-Type': "
+                                "'application/x-www-form-urlencoded'}, body: 'action=save'})"
+                                ".then(r => r.status)"),
+              403);
+    expectCleanConsole(*browser, {422, 403, 404});  // 404: the page has no favicon
 }
 
 }  // namespace
