@@ -114,6 +114,24 @@ void Console::revertPost(std::int64_t id, const Form& form, const Visitor& visit
             409, html::notice("conflict", what + " has changed since this page was made; nothing "
                                                  "was undone. Look at its newest changes first."));
     };
+    // Undoing puts back the whole state before the change: over newer changes of the same thing
+    // that would undo them too, so those are undone first, newest first.
+    auto newerChanges = [&](const std::string& what) {
+        guard = db_.lock();
+        auto newest = listChanges(db_, 1, c.subject, c.subjectId);
+        guard.unlock();
+        std::string by;
+        if (newest.ok() && !newest.value().empty() && newest.value().front().id != c.id)
+            by = " (the newest is #" + std::to_string(newest.value().front().id) + ", by " +
+                 newest.value().front().user + ")";
+        answerHistory(409, html::notice("conflict", what + " has been changed again since change " +
+                                                        std::to_string(id) + by +
+                                                        ": undoing it now would undo those "
+                                                        "changes too, so nothing was undone. Undo "
+                                                        "the newer changes first."));
+    };
+    if (c.subject != "creative" && revision != c.revisionAfter.value_or(0))
+        return newerChanges((c.subject == "app" ? "App " : "Campaign ") + c.subjectId);
 
     if (c.subject == "app") {
         if (!c.before) return answerHistory(422, html::notice("refused", "Nothing to go back to."));
@@ -203,6 +221,9 @@ void Console::revertPost(std::int64_t id, const Form& form, const Visitor& visit
     const CreativeFolder folder(settings_.staticRoot, campaign.value()->folder);
     auto now = folder.read(name);
     if (!now.ok()) return answerHistory(422, html::notice("refused", "Not undone: " + now.error()));
+    const bool asLeft =
+        c.after ? now.value() && creativeState(name, *now.value()) == *c.after : !now.value();
+    if (!asLeft) return newerChanges("Page " + folder.addressOf(name));
     std::optional<std::string> restored;
     if (c.before) {
         auto bytes = creativeStateBytes(*c.before);

@@ -163,8 +163,15 @@ TEST_P(ConsoleInTheBrowser, AnEditorsNewOrderIsWhatTheGameTriesAndUndoingItBring
     EXPECT_EQ(configuration(), before);
     EXPECT_EQ(formWaterfall(*browser, "interstitial 1"), json({"Admob", "Unity", "Nuestra"}));
     EXPECT_TRUE(shows(*browser, "#changes tr[data-change=\"2\"] td.summary", "undoes #1"));
+    // Undoing #1 again would also undo #2, which came after it: refused, nothing changed.
+    ASSERT_TRUE(browser->open(base() + "/admin/history"));
+    ASSERT_TRUE(click(*browser, "tr[data-change=\"1\"] form.revert button"));
+    EXPECT_EQ(status(*browser), 409);
+    EXPECT_TRUE(shows(*browser, ".notice.conflict", "the newest is #2, by alice"))
+        << text(*browser, ".notice.conflict");
+    EXPECT_EQ(configuration(), before);
     EXPECT_EQ(count("SELECT count(*) FROM changes WHERE user_name = 'alice';"), 2);
-    expectCleanConsole(*browser);
+    expectCleanConsole(*browser, {409});
 }
 
 TEST_P(ConsoleInTheBrowser, AViewerSeesEverythingAndNoForm) {
@@ -433,7 +440,18 @@ TEST_P(ConsoleInTheBrowser, UploadsWithAParentFolderNameOrOfAWrongTypeAreRefused
                                 "'application/x-www-form-urlencoded'}, body: 'action=save'})"
                                 ".then(r => r.status)"),
               403);
-    expectCleanConsole(*browser, {422, 403, 404});  // 404: the page has no favicon
+
+    // A page uploaded again is a change of its own; undoing the first upload over it is refused.
+    writeFile(files / "promo.js", "document.title = 'Torre de Bloques 2';\n");
+    ASSERT_TRUE(browser->open(base() + "/admin/campaigns/crest-torre-bloques"));
+    ASSERT_TRUE(browser->chooseFiles("#f-files", {(files / "promo.js").string()}));
+    ASSERT_TRUE(click(*browser, "form.upload button"));
+    ASSERT_TRUE(browser->open(base() + "/admin/history"));
+    ASSERT_TRUE(shows(*browser, "tr[data-change=\"2\"] td.summary", "promo.js"));
+    ASSERT_TRUE(click(*browser, "tr[data-change=\"2\"] form.revert button"));
+    EXPECT_EQ(status(*browser), 409);
+    EXPECT_EQ(readFile(folder / "promo.js"), readFile(files / "promo.js"));
+    expectCleanConsole(*browser, {422, 403, 404, 409});  // 404: the page has no favicon
 }
 
 }  // namespace
