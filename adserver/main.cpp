@@ -163,8 +163,8 @@ struct UserToAdd {
 };
 
 // One line typed at the terminal without echo, after `prompt` on standard error.
+// Echo goes off before the prompt shows, so nothing typed after the prompt is ever shown.
 std::optional<std::string> typedSecretly(const char* prompt) {
-    std::cerr << prompt << std::flush;
     termios before{};
     const bool quiet = ::tcgetattr(STDIN_FILENO, &before) == 0;
     if (quiet) {
@@ -172,6 +172,7 @@ std::optional<std::string> typedSecretly(const char* prompt) {
         silent.c_lflag &= ~tcflag_t(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
     }
+    std::cerr << prompt << std::flush;
     std::string line;
     const bool read = bool(std::getline(std::cin, line));
     if (quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);

@@ -1,7 +1,12 @@
 // The maze-adserver command, and the server seen through independent tools (curl and jq).
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <regex>
 #include <tuple>
 
@@ -159,6 +164,54 @@ TEST(CommandLineTest, AddsNamedUsersThatLogInWithTheirOwnPasswordAndRole) {
         EXPECT_NE(page->body.find(shown), std::string::npos) << user;
     }
     EXPECT_EQ(server.stopWith(SIGTERM), 0);
+}
+
+// The password typed at a terminal: asked twice and never echoed. `answers` are typed one by one,
+// each once the prompt before it has been written; what the terminal showed, and the exit code.
+std::pair<std::string, int> addUserAtATerminal(const std::string& db,
+                                               const std::vector<std::string>& answers) {
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::execl(kBinary.c_str(), kBinary.c_str(), "--db", db.c_str(), "--add-user", "ana", "--role",
+                "editor", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (pid < 0) return {"forkpty failed", -1};
+    std::string shown;
+    std::size_t typed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (char buffer[256]; std::chrono::steady_clock::now() < deadline;) {
+        // Typed once the prompt is there (a colon and a space at the end of what is shown).
+        if (typed < answers.size() && shown.ends_with(": ")) {
+            const std::string line = answers[typed++] + "\n";
+            if (::write(terminal, line.data(), line.size()) < 0) break;
+        }
+        pollfd in{terminal, POLLIN, 0};
+        if (::poll(&in, 1, 100) <= 0) continue;
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n <= 0) break;  // the program ended
+        shown.append(buffer, std::size_t(n));
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {shown, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(CommandLineTest, APasswordTypedAtATerminalIsAskedTwiceAndNeverShown) {
+    TempFolder temp;
+    const std::string db = (temp.path() / "ads.db").string();
+    auto [differ, differExit] = addUserAtATerminal(db, {"first passphrase", "second passphrase"});
+    EXPECT_EQ(differExit, 1) << differ;
+    EXPECT_NE(differ.find("the two passwords differ"), std::string::npos) << differ;
+    auto [shown, exitCode] = addUserAtATerminal(db, {"ana's passphrase", "ana's passphrase"});
+    EXPECT_EQ(exitCode, 0) << shown;
+    EXPECT_NE(shown.find("Password for ana: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The same again: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("user ana added (editor)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("passphrase"), std::string::npos) << shown;
+    EXPECT_EQ(differ.find("passphrase"), std::string::npos) << differ;
 }
 
 class ToolsTest : public AdServerTest {
