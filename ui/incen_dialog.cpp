@@ -3,9 +3,9 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/locale.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "ui/controlador_incentivado.hpp"
 
 namespace ui {

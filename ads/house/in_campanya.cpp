@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace ads {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "adserver/query_values.hpp"
+#include "adserver/base/query_values.hpp"
+#include "adserver/base/work_pool.hpp"
 #include "adserver/reports/terminal_text.hpp"
 #include "adserver/storage/database.hpp"
 #include "adserver/storage/event_log.hpp"
-#include "adserver/work_pool.hpp"
 #include "engine/core/log.hpp"
 
 namespace adserver {
@@ -251,8 +251,7 @@ bool sameText(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Dashboard::Dashboard(Database& db, DashboardSettings settings, WorkPool& work,
-                     WorkPool& hashing)
+Dashboard::Dashboard(Database& db, DashboardSettings settings, WorkPool& work, WorkPool& hashing)
     : db_(db),
       settings_(std::move(settings)),
       work_(work),
@@ -338,8 +337,7 @@ void Dashboard::post(const Request& req, Reply reply) {
 void Dashboard::login(const Request& req, Reply reply) {
     Response res;
     if (auto wait = guard_.take(req.remoteAddress)) {
-        Log::warning("adserver: dashboard login refused: too many tries from " +
-                     req.remoteAddress);
+        Log::warning("adserver: dashboard login refused: too many tries from " + req.remoteAddress);
         res.setHeader("Retry-After", std::to_string(wait->count()));
         plainAnswer(res, 429, "too many tries; wait a minute\n");
         return reply(std::move(res));
