@@ -24,9 +24,10 @@
 #include "game/maze/game_scene.hpp"
 #include "game/maze/level_records.hpp"
 #include "privacy/in_analitica_controller.hpp"
+#include "rewards/coins_controller.hpp"
+#include "rewards/controlador_incentivado.hpp"
+#include "rewards/rewarded_ads_answer.hpp"
 #include "ui/cambiar_color_barra.hpp"
-#include "ui/coins_controller.hpp"
-#include "ui/controlador_incentivado.hpp"
 #include "ui/dialog_controller.hpp"
 #include "ui/dialog_templates.hpp"
 #include "ui/localizar_imagen.hpp"
@@ -103,6 +104,7 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
 
     // The dialog manager with its four templates, for every screen from here on.
     auto* dialogs = w.createObject("DialogController")->addComponent<ui::DialogController>();
+    dialogs->rewardedAds = ui::rewardedAdsAnswer();
     ui::buildDialogTemplates(*dialogs);
 }
 

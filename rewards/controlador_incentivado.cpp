@@ -1,4 +1,4 @@
-#include "ui/controlador_incentivado.hpp"
+#include "rewards/controlador_incentivado.hpp"
 
 #include <limits>
 

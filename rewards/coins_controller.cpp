@@ -1,4 +1,4 @@
-#include "ui/coins_controller.hpp"
+#include "rewards/coins_controller.hpp"
 
 #include <string>
 
