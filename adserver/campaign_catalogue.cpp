@@ -1,6 +1,6 @@
 #include "adserver/campaign_catalogue.hpp"
 
-#include "adserver/query_values.hpp"
+#include "adserver/base/query_values.hpp"
 
 namespace adserver {
 

@@ -8,8 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "adserver/app_configuration.hpp"
+#include "adserver/base/query_values.hpp"
+#include "adserver/base/work_pool.hpp"
 #include "adserver/campaign_catalogue.hpp"
-#include "adserver/query_values.hpp"
 #include "adserver/reports/dashboard.hpp"
 #include "adserver/reports/terminal_text.hpp"
 #include "adserver/static_files.hpp"
@@ -18,7 +19,6 @@
 #include "adserver/storage/event_log.hpp"
 #include "adserver/storage/event_writer.hpp"
 #include "adserver/web_build.hpp"
-#include "adserver/work_pool.hpp"
 #include "engine/core/log.hpp"
 
 namespace adserver {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "adserver/base/work_pool.hpp"
 #include "adserver/console/console.hpp"
 #include "adserver/http/http_server.hpp"
 #include "adserver/public_url.hpp"
@@ -22,7 +23,6 @@
 #include "adserver/storage/database.hpp"
 #include "adserver/storage/event_log.hpp"
 #include "adserver/storage/event_writer.hpp"
-#include "adserver/work_pool.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/result.hpp"
 

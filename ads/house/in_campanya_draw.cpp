@@ -4,7 +4,7 @@
 #include <random>
 
 #include "ads/house/in_campanya.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace ads {
 namespace {

@@ -7,9 +7,9 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "privacy/consent.hpp"
 #include "privacy/in_analitica_controller.hpp"
 

@@ -8,9 +8,9 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/net/url_encode.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace ads {
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "ads/mediation/text_rules.hpp"
+#include "adserver/base/query_values.hpp"
 #include "adserver/console/change_summary.hpp"
 #include "adserver/console/console.hpp"
 #include "adserver/console/console_html.hpp"
 #include "adserver/console/creatives.hpp"
 #include "adserver/console/form_values.hpp"
-#include "adserver/query_values.hpp"
 #include "adserver/reports/terminal_text.hpp"
 #include "adserver/storage/transaction.hpp"
 #include "engine/core/log.hpp"

@@ -14,7 +14,7 @@
 #include <openssl/evp.h>
 #include <nlohmann/json.hpp>
 
-#include "adserver/query_values.hpp"
+#include "adserver/base/query_values.hpp"
 #include "adserver/reports/admin_access.hpp"
 
 namespace adserver {

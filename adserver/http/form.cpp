@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "adserver/query_values.hpp"
+#include "adserver/base/query_values.hpp"
 
 namespace adserver {
 namespace {

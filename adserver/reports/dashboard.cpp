@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "adserver/query_values.hpp"
+#include "adserver/base/query_values.hpp"
+#include "adserver/base/work_pool.hpp"
 #include "adserver/reports/admin_html.hpp"
 #include "adserver/reports/terminal_text.hpp"
 #include "adserver/storage/database.hpp"
 #include "adserver/storage/event_log.hpp"
-#include "adserver/work_pool.hpp"
 #include "engine/core/log.hpp"
 
 namespace adserver {

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "ads/mediation/ad_server_endpoint.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/log_capture.hpp"

@@ -1,4 +1,4 @@
-#include "privacy/in_gdpr_popup.hpp"
+#include "consent_popup/in_gdpr_popup.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +8,10 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/locale.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "privacy/consent.hpp"
 #include "privacy/consent_listener.hpp"
