@@ -15,7 +15,8 @@ fs::path findAssetsFolder() {
         const fs::path dir = exe.parent_path();
         for (const fs::path& candidate :
              {dir / "assets" / "adserver", dir.parent_path() / "assets" / "adserver",
-              dir / engine::build_info::kDataFromBinaries / "assets" / "adserver"}) {
+              dir / engine::build_info::kDataFromServer,
+              dir / engine::build_info::kDataFromGame / "assets" / "adserver"}) {
             if (fs::is_regular_file(candidate / "seed.sql", ec)) return candidate;
         }
     }

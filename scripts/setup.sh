@@ -11,6 +11,7 @@ MAZE_PACKAGES=(
     libpq-dev postgresql-15 wrk python3
     xvfb xauth curl openssl jq ca-certificates chromium
     emscripten fonttools
+    file desktop-file-utils appstream systemd lintian
 )
 # node and npm (the browser tests' runner and their packages) may come from Debian's packages or
 # be there already from elsewhere: only a missing command asks for Debian's.

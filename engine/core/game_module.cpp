@@ -18,7 +18,7 @@ ModuleEntry openModuleEntry(const std::string& fileName, const char* entryName) 
     std::string tried;
     for (const fs::path& file :
          {self.parent_path() / fileName,
-          self.parent_path() / build_info::kModulesFromBinaries / fileName}) {
+          self.parent_path() / build_info::kModulesFromGame / fileName}) {
         if (!fs::exists(file, ec)) {
             tried += (tried.empty() ? "" : ", ") + file.string();
             continue;

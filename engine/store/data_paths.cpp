@@ -26,7 +26,7 @@ std::filesystem::path assetsFolder(const std::string& commandLineValue,
     if (const char* env = std::getenv("MAZE3D_ASSETS"); env && *env) return env;
     std::filesystem::path dir = executable.parent_path();
     for (const auto& candidate :
-         {dir / "assets", dir / build_info::kDataFromBinaries / "assets", sourceTreeAssets})
+         {dir / "assets", dir / build_info::kDataFromGame / "assets", sourceTreeAssets})
         if (holdsResources(candidate)) return std::filesystem::weakly_canonical(candidate);
     return {};
 }
