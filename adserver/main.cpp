@@ -16,9 +16,9 @@
 //       core it may run on); --max-connections: connections open at once, past which new ones
 //       are refused with 503 (default 20000, within the open-file limit); --log-requests: a
 //       line on standard error for every answer (off: at full load that is megabytes a
-//       second). The dashboard at /admin is on when a
-//       password hash is given: the first line of --admin-hash-file, else the environment's
-//       MAZE_ADMIN_PASSWORD_HASH. Its days, and the report's, are those of --time-zone (a name of
+//       second). The dashboard at /admin is on when a password hash is given: the first line
+//       of --admin-hash-file (an empty file leaves it off, as a service's unset credential
+//       does), else the environment's MAZE_ADMIN_PASSWORD_HASH. Its days, and the report's, are those of --time-zone (a name of
 //       the time zone database, default UTC). --web serves the game's web build (the web/
 //       folder of a `cmake --preset web` build) at /play/, as its ad server (web_build.hpp).
 //   maze-adserver --db FILE|URL --report [--time-zone ZONE]
@@ -28,6 +28,7 @@
 //       Reads a password from standard input and prints its hash for --admin-hash-file.
 //
 // --static and --seed default to the ad server's folder of the assets (see assets_folder.hpp).
+// Values go as --opt value or --opt=value; --help lists the options, --version names the build.
 
 #include <sys/resource.h>
 

@@ -4,31 +4,7 @@
 # installed tree keeps working wherever its prefix is moved to.
 include(GNUInstallDirs)
 
-function(maze_git_revision source_dir out)
-    set(revision unknown)
-    find_package(Git QUIET)
-    if(GIT_FOUND)
-        # Only the tree's own checkout counts: a source tarball unpacked inside another
-        # repository is not that repository's revision.
-        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source_dir} rev-parse --show-toplevel
-                        OUTPUT_VARIABLE top RESULT_VARIABLE failed
-                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        if(NOT failed)
-            file(REAL_PATH "${top}" top)
-            file(REAL_PATH "${source_dir}" source)
-        endif()
-        if(NOT failed AND top STREQUAL source)
-            execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source_dir} rev-parse --short=12 HEAD
-                            OUTPUT_VARIABLE head RESULT_VARIABLE failed
-                            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-            if(NOT failed AND head)
-                set(revision ${head})
-            endif()
-        endif()
-    endif()
-    set(${out} ${revision} PARENT_SCOPE)
-endfunction()
-
+include(${CMAKE_CURRENT_LIST_DIR}/git_revision.cmake)
 maze_git_revision(${CMAKE_SOURCE_DIR} MAZE_REVISION)
 # The game's programs go where a distribution keeps games; the ad server's with the other
 # programs, its data (the seed and the pages) in a folder of its own, so it installs apart.
