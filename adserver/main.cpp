@@ -18,9 +18,10 @@
 //       line on standard error for every answer (off: at full load that is megabytes a
 //       second). The dashboard at /admin is on when a password hash is given: the first line
 //       of --admin-hash-file (an empty file leaves it off, as a service's unset credential
-//       does), else the environment's MAZE_ADMIN_PASSWORD_HASH. Its days, and the report's, are those of --time-zone (a name of
-//       the time zone database, default UTC). --web serves the game's web build (the web/
-//       folder of a `cmake --preset web` build) at /play/, as its ad server (web_build.hpp).
+//       does), else the environment's MAZE_ADMIN_PASSWORD_HASH. Its days, and the report's,
+//       are those of --time-zone (a name of the time zone database, default UTC). --web serves
+//       the game's web build (the web/ folder of a `cmake --preset web` build) at /play/, as
+//       its ad server (web_build.hpp).
 //   maze-adserver --db FILE|URL --report [--time-zone ZONE]
 //       Prints impressions and clicks per campaign, per campaign, resource and placement, and
 //       per day.
