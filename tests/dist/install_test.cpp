@@ -20,29 +20,36 @@ class Install : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         folder_ = new testing_support::TempFolder;
+        prefix_ = madeForTheRun("install");
+        if (!prefix_.empty()) return;
+        prefix_ = folder_->path() / "prefix";
         const Ran installed = run("cmake --install " + shellQuote(MAZE_BUILD_DIR) + " --prefix " +
-                                  shellQuote(prefix().string()) + " >/dev/null");
+                                  shellQuote(prefix_.string()) + " >/dev/null");
         ASSERT_EQ(installed.exitCode, 0) << installed.output;
     }
     static void TearDownTestSuite() {
         delete folder_;
         folder_ = nullptr;
     }
-    static std::filesystem::path prefix() { return folder_->path() / "prefix"; }
+    static std::filesystem::path prefix() { return prefix_; }
+    static std::filesystem::path scratch() { return folder_->path(); }
     static InstalledTree tree() { return {prefix()}; }
 
   private:
     static testing_support::TempFolder* folder_;
+    static std::filesystem::path prefix_;
 };
 testing_support::TempFolder* Install::folder_ = nullptr;
+std::filesystem::path Install::prefix_;
 
 TEST_F(Install, TheInstalledProgramsRun) {
     expectProgramsRun(tree(), "the installed tree");
     // An installed tree may be moved: the programs find their files from their own folder.
-    const std::filesystem::path moved = prefix().parent_path() / "moved";
-    std::filesystem::rename(prefix(), moved);
+    const std::filesystem::path moved = scratch() / "moved";
+    const Ran copied =
+        run("cp -a " + shellQuote(prefix().string()) + " " + shellQuote(moved.string()));
+    ASSERT_EQ(copied.exitCode, 0) << copied.output;
     expectProgramsRun({moved}, "the moved tree");
-    std::filesystem::rename(moved, prefix());
 }
 
 // Each file as the tool that reads it on a desktop or a system checks it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <regex>
 
 #include "tests/support/child_process.hpp"
@@ -20,6 +21,13 @@ Ran run(const std::string& commandLine) {
 
 bool have(const std::string& program) {
     return run("command -v " + shellQuote(program) + " >/dev/null").exitCode == 0;
+}
+
+std::filesystem::path madeForTheRun(const std::string& what) {
+    const char* made = std::getenv("MAZE_DIST_MADE");
+    if (!made || !*made) return {};
+    const std::filesystem::path folder = std::filesystem::path(made) / what;
+    return std::filesystem::is_directory(folder) ? folder : std::filesystem::path();
 }
 
 void expectProgramsRun(const InstalledTree& tree, const std::string& what) {

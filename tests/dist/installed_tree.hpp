@@ -19,6 +19,10 @@ Ran run(const std::string& commandLine);
 // True when `program` is on the PATH.
 bool have(const std::string& program);
 
+// What the test run made once for every test (MAZE_DIST_MADE/WHAT: "install" or "packages"),
+// else empty: the test makes its own.
+std::filesystem::path madeForTheRun(const std::string& what);
+
 // The programs of an installed tree under `prefix` (PREFIX/games/maze3d, PREFIX/bin/...).
 struct InstalledTree {
     std::filesystem::path prefix;

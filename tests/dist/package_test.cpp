@@ -16,9 +16,12 @@ class Packages : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         folder_ = new testing_support::TempFolder;
+        packages_ = madeForTheRun("packages");
+        if (!packages_.empty()) return;
+        packages_ = folder_->path() / "packages";
         const Ran made =
             run("cpack --config " + shellQuote(std::string(MAZE_BUILD_DIR) + "/CPackConfig.cmake") +
-                " -B " + shellQuote(folder_->path().string()));
+                " -B " + shellQuote(packages_.string()));
         ASSERT_EQ(made.exitCode, 0) << made.output;
     }
     static void TearDownTestSuite() {
@@ -26,18 +29,20 @@ class Packages : public testing::Test {
         folder_ = nullptr;
     }
     static std::string package(const std::string& name) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder_->path()))
+        for (const auto& entry : std::filesystem::directory_iterator(packages_))
             if (entry.path().filename().string().rfind(name + "_", 0) == 0 &&
                 entry.path().extension() == ".deb")
                 return entry.path().string();
         return {};
     }
-    static std::filesystem::path folder() { return folder_->path(); }
+    static std::filesystem::path scratch() { return folder_->path(); }
 
   private:
     static testing_support::TempFolder* folder_;
+    static std::filesystem::path packages_;
 };
 testing_support::TempFolder* Packages::folder_ = nullptr;
+std::filesystem::path Packages::packages_;
 
 // Each package lists what it should hold and depends on what its programs open.
 TEST_F(Packages, HoldTheirFilesAndNameTheirDependencies) {
@@ -80,7 +85,7 @@ TEST_F(Packages, HoldTheirFilesAndNameTheirDependencies) {
 
 // Unpacked into a root of their own, the packages' programs run from there.
 TEST_F(Packages, RunFromTheRootTheyAreUnpackedIn) {
-    const std::filesystem::path root = folder() / "root";
+    const std::filesystem::path root = scratch() / "root";
     for (const char* name : {"maze3d", "maze-adserver"}) {
         const Ran unpacked = run("dpkg-deb --extract " + shellQuote(package(name)) + " " +
                                  shellQuote(root.string()));
