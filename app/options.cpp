@@ -17,10 +17,6 @@ bool parseNumber(std::string_view s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-}  // namespace
-
-namespace {
-
 // The options of maze3d; each keeps what it takes in `o`.
 void declare(engine::CommandLine& line, Options& o) {
     const std::string levels = std::to_string(kLastLevel);
