@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "build_info.hpp"
+
 namespace adserver {
 
 namespace fs = std::filesystem;
@@ -12,7 +14,9 @@ fs::path findAssetsFolder() {
     if (!ec) {
         const fs::path dir = exe.parent_path();
         for (const fs::path& candidate :
-             {dir / "assets" / "adserver", dir.parent_path() / "assets" / "adserver"}) {
+             {dir / "assets" / "adserver", dir.parent_path() / "assets" / "adserver",
+              dir / engine::build_info::kDataFromServer,
+              dir / engine::build_info::kDataFromGame / "assets" / "adserver"}) {
             if (fs::is_regular_file(candidate / "seed.sql", ec)) return candidate;
         }
     }

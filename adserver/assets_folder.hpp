@@ -7,7 +7,8 @@
 namespace adserver {
 
 // The "adserver" folder of the assets found beside the running binary ("assets" next to it or
-// one folder up), else the source tree's assets folder this library was built from.
+// one folder up, or where the install puts the server's data or the game's), else the source
+// tree's assets folder this library was built from.
 std::filesystem::path findAssetsFolder();
 
 inline std::filesystem::path defaultSeedFile() {

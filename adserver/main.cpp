@@ -16,11 +16,12 @@
 //       core it may run on); --max-connections: connections open at once, past which new ones
 //       are refused with 503 (default 20000, within the open-file limit); --log-requests: a
 //       line on standard error for every answer (off: at full load that is megabytes a
-//       second). The dashboard at /admin is on when a
-//       password hash is given: the first line of --admin-hash-file, else the environment's
-//       MAZE_ADMIN_PASSWORD_HASH. Its days, and the report's, are those of --time-zone (a name of
-//       the time zone database, default UTC). --web serves the game's web build (the web/
-//       folder of a `cmake --preset web` build) at /play/, as its ad server (web_build.hpp).
+//       second). The dashboard at /admin is on when a password hash is given: the first line
+//       of --admin-hash-file (an empty file leaves it off, as a service's unset credential
+//       does), else the environment's MAZE_ADMIN_PASSWORD_HASH. Its days, and the report's,
+//       are those of --time-zone (a name of the time zone database, default UTC). --web serves
+//       the game's web build (the web/ folder of a `cmake --preset web` build) at /play/, as
+//       its ad server (web_build.hpp).
 //   maze-adserver --db FILE|URL --report [--time-zone ZONE]
 //       Prints impressions and clicks per campaign, per campaign, resource and placement, and
 //       per day.
@@ -32,6 +33,7 @@
 //       from the first line of standard input when that is not a terminal.
 //
 // --static and --seed default to the ad server's folder of the assets (see assets_folder.hpp).
+// Values go as --opt value or --opt=value; --help lists the options, --version names the build.
 
 #include <sys/resource.h>
 #include <termios.h>
@@ -55,60 +57,122 @@
 #include "adserver/storage/database.hpp"
 #include "adserver/storage/event_log.hpp"
 #include "adserver/storage/time_zone.hpp"
+#include "engine/core/command_line.hpp"
 #include "engine/core/log.hpp"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: maze-adserver --db FILE|URL [--port N] [--host ADDR] [--static DIR] [--seed FILE]\n"
-    "                     [--cert FILE --key FILE] [--public-url URL] [--keep-alive SECONDS]\n"
-    "                     [--cache-seconds SECONDS] [--admin-hash-file FILE] [--time-zone ZONE]\n"
-    "                     [--threads N] [--max-connections N] [--log-requests] [--web DIR]\n"
-    "       maze-adserver --db FILE|URL --report [--time-zone ZONE]\n"
-    "       maze-adserver --hash-password < password\n"
-    "       maze-adserver --db FILE|URL --add-user NAME --role editor|viewer\n";
+constexpr const char* kOtherUses =
+    "Also:\n"
+    "  maze-adserver --db FILE|URL --report [--time-zone ZONE]\n"
+    "  maze-adserver --hash-password < password\n"
+    "  maze-adserver --db FILE|URL --add-user NAME --role editor|viewer\n";
 
-int usage(const std::string& problem) {
-    std::cerr << "maze-adserver: " << problem << "\n" << kUsage;
-    return 2;
-}
-
-bool parsePort(std::string_view text, int& port) {
-    if (text.empty() || text.size() > 5) return false;
+// A whole number from `least` to `most`, in at most `digits` digits.
+bool parseWhole(std::string_view text, int least, int most, std::size_t digits, int& out) {
+    if (text.empty() || text.size() > digits) return false;
     int value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value > 65535) return false;
-    port = value;
+    if (value < least || value > most) return false;
+    out = value;
     return true;
 }
 
-// A whole number from 1 to `most`.
-bool parseCount(std::string_view text, int most, int& count) {
-    if (text.empty() || text.size() > 7) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > most) return false;
-    count = value;
-    return true;
-}
+// A named user of the dashboard to add: --add-user NAME --role editor|viewer.
+struct UserToAdd {
+    bool wanted = false;
+    std::string name;
+    std::string role;
+};
 
-// A whole number of seconds from 0 to a day.
-bool parseSeconds(std::string_view text, int& seconds) {
-    if (text.empty() || text.size() > 5) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value > 86400) return false;
-    seconds = value;
-    return true;
+// What the command line asks for.
+struct Command {
+    adserver::Server::Options server;
+    bool report = false;
+    bool hashPassword = false;
+    std::string adminHashFile;
+    bool staticGiven = false;
+    bool seedGiven = false;
+    UserToAdd userToAdd;
+};
+
+// Every option of maze-adserver, in the order --help lists them: the one place to add one.
+void declare(engine::CommandLine& line, Command& c) {
+    adserver::Server::Options& o = c.server;
+    auto whole = [&line](const std::string& name, const std::string& valueName,
+                         const std::string& help, const std::string& error, int least, int most,
+                         std::size_t digits, int& out) {
+        line.option(name, valueName, help, error,
+                    [error, least, most, digits, &out](const std::string& value) {
+                        return parseWhole(value, least, most, digits, out) ? std::string() : error;
+                    });
+    };
+    line.text("--db", "FILE|URL", "a SQLite file, or a postgresql:// address several servers share",
+              "--db needs a file", o.dbPath);
+    whole("--port", "N", "the port to listen on (default 0: any free port)",
+          "--port needs a number from 0 to 65535", 0, 65535, 5, o.port);
+    line.text("--host", "ADDR", "the address to listen on (default 127.0.0.1)",
+              "--host needs an address", o.host);
+    line.option("--static", "DIR",
+                "the pages and pictures served (default: the assets' adserver folder)",
+                "--static needs a folder", [&c](const std::string& value) {
+                    c.server.staticDir = value;
+                    c.staticGiven = true;
+                    return std::string();
+                });
+    line.option("--seed", "FILE", "the sample data a new database starts with",
+                "--seed needs a file", [&c](const std::string& value) {
+                    c.server.seedPath = value;
+                    c.seedGiven = true;
+                    return std::string();
+                });
+    line.text("--cert", "FILE", "the certificate chain for https (PEM), with --key",
+              "--cert needs a file", o.certFile);
+    line.text("--key", "FILE", "the private key for https (PEM)", "--key needs a file", o.keyFile);
+    line.text("--public-url", "URL", "the address clients reach the server at",
+              "--public-url needs an address", o.publicUrl);
+    whole("--keep-alive", "SECONDS", "how long an idle connection is kept (default 1)",
+          "--keep-alive needs a number of seconds from 1 to 86400", 1, 86400, 5,
+          o.keepAliveSeconds);
+    line.option(
+        "--cache-seconds", "SECONDS",
+        "how long what is read from the database is reused (default 2; 0: never)",
+        "--cache-seconds needs a number of seconds from 0 to 86400",
+        [&o](const std::string& value) {
+            int seconds = 0;
+            if (!parseWhole(value, 0, 86400, 5, seconds))
+                return std::string("--cache-seconds needs a number of seconds from 0 to 86400");
+            o.cacheMilliseconds = seconds * 1000;
+            return std::string();
+        });
+    line.text("--admin-hash-file", "FILE",
+              "the dashboard's password hash, the file's first line (--hash-password makes one)",
+              "--admin-hash-file needs a file", c.adminHashFile);
+    line.text("--time-zone", "ZONE", "the days of the dashboard and the report (default UTC)",
+              "--time-zone needs a zone name", o.timeZone);
+    whole("--threads", "N", "I/O threads (default: one per core)",
+          "--threads needs a number from 1 to 256", 1, 256, 7, o.threads);
+    whole("--max-connections", "N", "connections open at once (default 20000)",
+          "--max-connections needs a number from 1 to 1000000", 1, 1000000, 7, o.maxConnections);
+    line.flag("--log-requests", o.logRequests, "a line on standard error for every answer");
+    line.text("--web", "DIR", "serve the game's web build at /play/", "--web needs a folder",
+              o.webDir);
+    line.flag("--report", c.report, "print the impressions and clicks, then exit");
+    line.flag("--hash-password", c.hashPassword,
+              "read a password from standard input and print its hash");
+    line.option("--add-user", "NAME",
+                "add a named user of the dashboard (or renew one), with --role",
+                "--add-user needs a name", [&c](const std::string& value) {
+                    c.userToAdd.name = value;
+                    c.userToAdd.wanted = true;
+                    return std::string();
+                });
+    line.text("--role", "ROLE", "the added user's role: editor or viewer",
+              "--role needs editor or viewer", c.userToAdd.role);
+    line.footer(kOtherUses);
 }
 
 // Each connection is a descriptor, and a server that keeps thousands of clients' connections
@@ -153,14 +217,6 @@ int printPasswordHash() {
     std::cout << hash << "\n";
     return 0;
 }
-
-// ----- Named users: --add-user NAME --role editor|viewer -----
-
-struct UserToAdd {
-    bool wanted = false;
-    std::string name;
-    std::string role;
-};
 
 // One line typed at the terminal without echo, after `prompt` on standard error.
 // Echo goes off before the prompt shows, so nothing typed after the prompt is ever shown.
@@ -208,14 +264,22 @@ std::optional<std::string> newPassword(const std::string& name, std::string& pro
     return password;
 }
 
-int addUser(const adserver::Server::Options& options, const UserToAdd& user) {
+// A refusal of the command line found after it was read: the line, the options, exit status 2.
+int refused(const engine::CommandLine& line, const std::string& why) {
+    std::cerr << "maze-adserver: " << why << "\n" << line.help();
+    return 2;
+}
+
+int addUser(const engine::CommandLine& line, const adserver::Server::Options& options,
+            const UserToAdd& user) {
     if (user.name == adserver::kBuiltInUser)
         return failed("\"" + user.name +
                       "\" is the built-in user (the --admin-hash-file password)");
     if (!adserver::isUserName(user.name))
-        return usage("--add-user needs a name of 1 to 64 letters, digits, \".\", \"_\" or \"-\"");
+        return refused(line,
+                       "--add-user needs a name of 1 to 64 letters, digits, \".\", \"_\" or \"-\"");
     const std::optional<adserver::Role> role = adserver::parseRole(user.role);
-    if (!role) return usage("--add-user needs --role editor or --role viewer");
+    if (!role) return refused(line, "--add-user needs --role editor or --role viewer");
     std::string problem;
     const std::optional<std::string> password = newPassword(user.name, problem);
     if (!password) return failed(problem);
@@ -243,11 +307,13 @@ int addUser(const adserver::Server::Options& options, const UserToAdd& user) {
     return 0;
 }
 
-// The first line of `path`, without its line end; empty when the file cannot be read.
-std::string firstLineOf(const std::string& path) {
+// The first line of `path`, without its line end; none when the file cannot be read.
+std::optional<std::string> firstLineOf(const std::string& path) {
     std::ifstream in(path);
+    if (!in) return std::nullopt;
     std::string line;
     std::getline(in, line);
+    if (in.bad()) return std::nullopt;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     return line;
 }
@@ -256,96 +322,50 @@ std::string firstLineOf(const std::string& path) {
 
 int main(int argc, char** argv) {
     engine::Log::toStandardError();
-    adserver::Server::Options options;
-    options.dbPath.clear();
-    options.logRequests = false;
-    bool report = false;
-    bool staticGiven = false;
-    bool seedGiven = false;
-    UserToAdd userToAdd;
-
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+    Command command;
+    command.server.dbPath.clear();
+    command.server.logRequests = false;
+    engine::CommandLine line("maze-adserver", "maze-adserver: the reference ad server");
+    declare(line, command);
+    const engine::CommandLine::Parsed parsed = line.parse(argc, argv, "unknown argument");
+    switch (parsed.outcome) {
+        case engine::CommandLine::Outcome::Help:
+            std::cout << line.help();
             return 0;
-        } else if (arg == "--report") {
-            report = true;
-        } else if (arg == "--hash-password") {
-            return printPasswordHash();
-        } else if (arg == "--admin-hash-file") {
-            if (!value(text)) return usage("--admin-hash-file needs a file");
-            options.adminPasswordHash = firstLineOf(text);
-            if (options.adminPasswordHash.empty())
-                return failed("cannot read a password hash from " + text);
-        } else if (arg == "--time-zone") {
-            if (!value(options.timeZone)) return usage("--time-zone needs a zone name");
-        } else if (arg == "--db") {
-            if (!value(options.dbPath)) return usage("--db needs a file");
-        } else if (arg == "--port") {
-            if (!value(text) || !parsePort(text, options.port)) {
-                return usage("--port needs a number from 0 to 65535");
-            }
-        } else if (arg == "--host") {
-            if (!value(options.host)) return usage("--host needs an address");
-        } else if (arg == "--web") {
-            if (!value(options.webDir)) return usage("--web needs a folder");
-        } else if (arg == "--static") {
-            if (!value(options.staticDir)) return usage("--static needs a folder");
-            staticGiven = true;
-        } else if (arg == "--seed") {
-            if (!value(options.seedPath)) return usage("--seed needs a file");
-            seedGiven = true;
-        } else if (arg == "--cert") {
-            if (!value(options.certFile)) return usage("--cert needs a file");
-        } else if (arg == "--key") {
-            if (!value(options.keyFile)) return usage("--key needs a file");
-        } else if (arg == "--public-url") {
-            if (!value(options.publicUrl)) return usage("--public-url needs an address");
-        } else if (arg == "--keep-alive") {
-            if (!value(text) || !parseSeconds(text, options.keepAliveSeconds) ||
-                options.keepAliveSeconds == 0)
-                return usage("--keep-alive needs a number of seconds from 1 to 86400");
-        } else if (arg == "--threads") {
-            if (!value(text) || !parseCount(text, 256, options.threads))
-                return usage("--threads needs a number from 1 to 256");
-        } else if (arg == "--max-connections") {
-            if (!value(text) || !parseCount(text, 1000000, options.maxConnections))
-                return usage("--max-connections needs a number from 1 to 1000000");
-        } else if (arg == "--log-requests") {
-            options.logRequests = true;
-        } else if (arg == "--cache-seconds") {
-            int seconds = 0;
-            if (!value(text) || !parseSeconds(text, seconds))
-                return usage("--cache-seconds needs a number of seconds from 0 to 86400");
-            options.cacheMilliseconds = seconds * 1000;
-        } else if (arg == "--add-user") {
-            // Named users of the dashboard, in one place: --add-user NAME --role ROLE.
-            if (!value(userToAdd.name)) return usage("--add-user needs a name");
-            userToAdd.wanted = true;
-        } else if (arg == "--role") {
-            if (!value(userToAdd.role)) return usage("--role needs editor or viewer");
-        } else {
-            return usage("unknown argument " + std::string(arg));
-        }
+        case engine::CommandLine::Outcome::Version:
+            std::cout << line.version() << "\n";
+            return 0;
+        case engine::CommandLine::Outcome::Refused:
+            std::cerr << "maze-adserver: " << parsed.error << "\n" << line.help();
+            return 2;
+        case engine::CommandLine::Outcome::Run:
+            break;
     }
-    if (options.dbPath.empty()) return usage("--db is required");
-    if (report) return printReport(options.dbPath, options.timeZone);
-    if (!seedGiven) options.seedPath = adserver::defaultSeedFile().string();
-    if (userToAdd.wanted) return addUser(options, userToAdd);
-    if (!userToAdd.role.empty()) return usage("--role goes with --add-user");
-    if (options.adminPasswordHash.empty()) {
+    if (command.hashPassword) return printPasswordHash();
+    adserver::Server::Options& options = command.server;
+    if (!command.adminHashFile.empty()) {
+        // A service's credential that was not set is an empty file: the dashboard stays off.
+        const std::optional<std::string> hash = firstLineOf(command.adminHashFile);
+        if (!hash) return failed("cannot read a password hash from " + command.adminHashFile);
+        if (hash->empty())
+            engine::Log::warning("adserver: " + command.adminHashFile +
+                                 " holds no password hash: the dashboard is off");
+        options.adminPasswordHash = *hash;
+    }
+    if (options.dbPath.empty()) {
+        std::cerr << "maze-adserver: --db is required\n" << line.help();
+        return 2;
+    }
+    if (command.report) return printReport(options.dbPath, options.timeZone);
+    if (!command.seedGiven) options.seedPath = adserver::defaultSeedFile().string();
+    if (command.userToAdd.wanted) return addUser(line, options, command.userToAdd);
+    if (!command.userToAdd.role.empty()) return refused(line, "--role goes with --add-user");
+    if (command.adminHashFile.empty()) {
         if (const char* hash = std::getenv("MAZE_ADMIN_PASSWORD_HASH"))
             options.adminPasswordHash = hash;
     }
 
-    if (!staticGiven) options.staticDir = adserver::defaultStaticFolder().string();
+    if (!command.staticGiven) options.staticDir = adserver::defaultStaticFolder().string();
 
     // Block the stop signals before any thread exists, so every thread inherits the mask and
     // only sigwait below receives them.

@@ -1,5 +1,6 @@
 // The game's adserver::Server: the real one lives in maze3d-adserver.so (server_module.hpp),
-// loaded from beside the running binary (or its ../lib/maze3d) on the first start().
+// loaded from beside the running binary (or where the install puts the modules) on the first
+// start().
 
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "app/ad_closer.hpp"
 #include "app/ad_steps.hpp"
 #include "app/autoplay.hpp"
+#include "engine/core/command_line.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/locale.hpp"
 #include "engine/runtime/runtime.hpp"
@@ -112,11 +113,15 @@ int playWithoutWindow(Options o, const std::filesystem::path& assetsDir, const s
 CommandLine readCommandLine(int argc, const char* const* argv) {
     ParsedOptions parsed = parseOptions(argc, argv);
     if (!parsed.options) {
-        std::fprintf(stderr, "maze3d: %s\n%s", parsed.error.c_str(), usage());
+        std::fprintf(stderr, "maze3d: %s\n%s", parsed.error.c_str(), usage().c_str());
         return {.options = std::nullopt, .exitCode = 2};
     }
     if (parsed.options->help) {
-        std::fputs(usage(), stdout);
+        std::fputs(usage().c_str(), stdout);
+        return {.options = std::nullopt, .exitCode = 0};
+    }
+    if (parsed.options->version) {
+        std::printf("%s\n", engine::versionLine("maze3d").c_str());
         return {.options = std::nullopt, .exitCode = 0};
     }
     return {.options = std::move(parsed.options)};

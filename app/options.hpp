@@ -21,7 +21,8 @@ struct Options {
     std::string adServer = "embedded";
     std::string adCaFile;  // PEM certificates to trust for the ad server (default: the system's)
     bool fullscreen = false;
-    bool help = false;
+    bool help = false;     // --help: print the options and exit
+    bool version = false;  // --version: print the version and exit
     sdk::SdkSettings sdk;  // the simulated ad SDKs: --sdk-fill, --sdk-latency
     double analyticsCover =
         0;  // > 0: the analytics SDK's screen covers the game this long at start
@@ -35,6 +36,7 @@ struct ParsedOptions {
 };
 
 ParsedOptions parseOptions(int argc, const char* const* argv);
-const char* usage();
+// The options, as --help prints them.
+std::string usage();
 
 }  // namespace app

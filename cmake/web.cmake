@@ -25,11 +25,14 @@ set(hostHeaders ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${hostHeaders}/GL)
 file(CREATE_LINK /usr/include/nlohmann ${hostHeaders}/nlohmann SYMBOLIC)
 file(CREATE_LINK /usr/include/stb ${hostHeaders}/stb SYMBOLIC)
+file(CREATE_LINK /usr/include/CLI ${hostHeaders}/CLI SYMBOLIC)
 file(CREATE_LINK /usr/include/GL/glcorearb.h ${hostHeaders}/GL/glcorearb.h SYMBOLIC)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${hostHeaders})
 # Debian keeps stb's implementations in libstb.so; the browser build compiles them itself
 # (platform/web/stb_implementations.cpp).
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${hostHeaders})
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_include_directories(PkgConfig::STB SYSTEM INTERFACE ${hostHeaders})
 add_library(Threads::Threads INTERFACE IMPORTED)
@@ -39,6 +42,7 @@ include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
 add_link_options(-fexceptions)
 
 set(MAZE_SOURCE_ASSETS /assets)
+include(cmake/build_info.cmake)
 
 add_subdirectory(engine)
 add_subdirectory(platform)

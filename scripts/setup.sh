@@ -4,13 +4,14 @@
 set -euo pipefail
 
 MAZE_PACKAGES=(
-    build-essential cmake ninja-build pkg-config git clang-14 libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config git clang-14 libclang-rt-14-dev libcli11-dev
     libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libboost1.81-dev
     libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libsystemd-dev
     libsdl2-dev libsdl2-mixer-dev libx11-dev libstb-dev libgl-dev libgl1-mesa-dri libwebkit2gtk-4.1-dev
     libpq-dev postgresql-15 wrk python3
     xvfb xauth curl openssl jq ca-certificates chromium
     emscripten fonttools
+    file desktop-file-utils appstream systemd lintian
 )
 # node and npm (the browser tests' runner and their packages) may come from Debian's packages or
 # be there already from elsewhere: only a missing command asks for Debian's.

@@ -2,27 +2,35 @@
 
 #include <cstdio>
 
+#include "engine/core/command_line.hpp"
+
 namespace generator_cli {
 
 int run(const Generator& generator, int argc, char** argv) {
     const char* tool = generator.tool.c_str();
-    std::filesystem::path out;
+    std::string outText;
     std::string only;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--out" && i + 1 < argc) {
-            out = argv[++i];
-        } else if (a == "--only" && i + 1 < argc) {
-            only = argv[++i];
-        } else if (a == "--list") {
-            for (const std::string& n : generator.names) std::printf("%s\n", n.c_str());
-            return 0;
-        } else {
-            out.clear();
-            break;
-        }
+    bool list = false;
+    engine::CommandLine line(
+        generator.tool, generator.tool + ": writes the " + generator.plural + " the game ships");
+    line.text("--out", "DIR", "the folder to write them into", "--out needs a folder", outText);
+    line.text("--only", "NAME", "only the one named", "--only needs a name", only);
+    line.flag("--list", list, "print the names");
+    const engine::CommandLine::Parsed parsed = line.parse(argc, argv);
+    if (parsed.outcome == engine::CommandLine::Outcome::Help) {
+        std::printf("%s", line.help().c_str());
+        return 0;
     }
-    if (out.empty()) {
+    if (parsed.outcome == engine::CommandLine::Outcome::Version) {
+        std::printf("%s\n", line.version().c_str());
+        return 0;
+    }
+    if (parsed.outcome == engine::CommandLine::Outcome::Run && list) {
+        for (const std::string& n : generator.names) std::printf("%s\n", n.c_str());
+        return 0;
+    }
+    const std::filesystem::path out = outText;
+    if (parsed.outcome == engine::CommandLine::Outcome::Refused || out.empty()) {
         std::fprintf(stderr, "usage: %s --out DIR [--only NAME] | --list\n", tool);
         return 2;
     }

@@ -4,6 +4,7 @@
 //
 //   TOOL --out DIR [--only NAME]   writes every file (or the one named) as DIR/NAME.EXT
 //   TOOL --list                    prints the names
+//   TOOL --help, TOOL --version    the options, the build's version
 //
 // Exit codes: 0 done, 1 a file could not be written, 2 a bad command line or an unknown name.
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "build_info.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -15,8 +16,8 @@ ModuleEntry openModuleEntry(const std::string& fileName, const char* entryName) 
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     std::string tried;
-    for (const fs::path& file :
-         {self.parent_path() / fileName, self.parent_path() / ".." / "lib" / "maze3d" / fileName}) {
+    for (const fs::path& file : {self.parent_path() / fileName,
+                                 self.parent_path() / build_info::kModulesFromGame / fileName}) {
         if (!fs::exists(file, ec)) {
             tried += (tried.empty() ? "" : ", ") + file.string();
             continue;

@@ -1,9 +1,9 @@
 #pragma once
 // The game's own loadable modules (the embedded ad server, the window's web views), so that a run
-// maps their libraries only once it needs them. A module lies beside the running binary or in its
-// ../lib/maze3d (where the install puts it); it exports one entry that answers its table of
-// functions, whose first field is the table's version. Its log lines reach the game's log
-// through writeModuleLog.
+// maps their libraries only once it needs them. A module lies beside the running binary (the build
+// tree) or in the library folder's maze3d (where the install puts it); it exports one entry that
+// answers its table of functions, whose first field is the table's version. Its log lines reach
+// the game's log through writeModuleLog.
 
 #include <cstddef>
 #include <string>

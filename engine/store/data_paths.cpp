@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "build_info.hpp"
+
 namespace engine {
 
 std::filesystem::path dataFolder(const std::string& commandLineValue) {
@@ -23,7 +25,8 @@ std::filesystem::path assetsFolder(const std::string& commandLineValue,
     if (!commandLineValue.empty()) return commandLineValue;
     if (const char* env = std::getenv("MAZE3D_ASSETS"); env && *env) return env;
     std::filesystem::path dir = executable.parent_path();
-    for (const auto& candidate : {dir / "assets", dir / "../share/maze3d/assets", sourceTreeAssets})
+    for (const auto& candidate :
+         {dir / "assets", dir / build_info::kDataFromGame / "assets", sourceTreeAssets})
         if (holdsResources(candidate)) return std::filesystem::weakly_canonical(candidate);
     return {};
 }

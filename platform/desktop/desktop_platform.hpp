@@ -66,6 +66,9 @@ struct DesktopOptions {
     bool fullscreen = false;
     bool hidden = false;  // no window on screen (benchmarks draw offscreen)
     std::string title = "Laberinto 3D";
+    // The window's class (X11 WM_CLASS, Wayland app id): the desktop entry's StartupWMClass and
+    // name, so a dock shows the running game under the entry's name and icon.
+    std::string windowClass = "maze3d";
     std::filesystem::path assetsDir;   // pictures/, fonts/, sounds/ and the app icon
     std::string locale;                // e.g. "es_ES"; empty: the system's
     int frames = 0;                    // > 0: stop after this many frames

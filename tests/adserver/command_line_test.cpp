@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <tuple>
 
@@ -212,6 +213,60 @@ TEST(CommandLineTest, APasswordTypedAtATerminalIsAskedTwiceAndNeverShown) {
     EXPECT_NE(shown.find("user ana added (editor)"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("passphrase"), std::string::npos) << shown;
     EXPECT_EQ(differ.find("passphrase"), std::string::npos) << differ;
+}
+
+// What the command answers: the first line it writes (standard output and error) and its exit
+// status. A value is taken as --opt value or --opt=value.
+TEST(CommandLineTest, AnswersEachLineWithOneLineAndItsStatus) {
+    TempFolder temp;
+    const std::string none = shellQuote((temp.path() / "none.db").string());
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string firstLine;  // a regular expression
+    };
+    for (const Case& c : std::vector<Case>{
+             {"--version", 0,
+              R"(maze-adserver [0-9]+\.[0-9]+\.[0-9]+, revision ([0-9a-f]{12}|unknown))"},
+             {"--help", 0, "maze-adserver: .*"},
+             {"", 2, "maze-adserver: --db is required"},
+             {"--db", 2, "maze-adserver: --db needs a file"},
+             {"--db x.db --port=70000", 2, "maze-adserver: --port needs a number from 0 to 65535"},
+             {"--db x.db --threads 0", 2, "maze-adserver: --threads needs a number from 1 to 256"},
+             {"--db x.db --keep-alive=0", 2,
+              "maze-adserver: --keep-alive needs a number of seconds from 1 to 86400"},
+             {"--db x.db --frobnicate", 2, "maze-adserver: unknown argument --frobnicate"},
+             // The database is taken in both spellings: the report then finds none there.
+             {"--db=" + none + " --report", 1,
+              "maze-adserver: .*" + (temp.path() / "none.db").string() + ".*"},
+             {"--db " + none + " --report", 1,
+              "maze-adserver: .*" + (temp.path() / "none.db").string() + ".*"},
+             {"--db x.db --admin-hash-file " + none, 1,
+              "maze-adserver: cannot read a password hash from .*none.db"},
+         }) {
+        auto r = runCommand(shellQuote(kBinary) + " " + c.args + " 2>&1");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+        const std::string first = r.output.substr(0, r.output.find('\n'));
+        EXPECT_TRUE(std::regex_match(first, std::regex(c.firstLine))) << c.args << "\n" << r.output;
+    }
+}
+
+// A service whose dashboard credential was not set gets an empty file: the server runs, the
+// dashboard stays off, and the log says so.
+TEST(CommandLineTest, AnEmptyHashFileLeavesTheDashboardOff) {
+    TempFolder temp;
+    const std::string hashFile = (temp.path() / "admin-hash").string();
+    std::ofstream(hashFile).close();
+    ServerProcess server({kBinary, "--port", "0", "--db", (temp.path() / "ads.db").string(),
+                          "--admin-hash-file=" + hashFile});
+    const std::string line = server.firstLine();
+    const std::string prefix = "listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    TestClient c("127.0.0.1", std::stoi(line.substr(prefix.size())));
+    auto admin = c.get("/admin");
+    ASSERT_TRUE(admin);
+    EXPECT_EQ(admin->status, 404);
+    EXPECT_EQ(server.stopWith(SIGTERM), 0);
 }
 
 class ToolsTest : public AdServerTest {

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/gl/bitmap.hpp"
+#include "tests/support/command.hpp"
+#include "tests/support/temp_folder.hpp"
 #include "tools/artgen/ad_pictures.hpp"
 #include "tools/artgen/pictures.hpp"
 #include "tools/soundgen/synth.hpp"
@@ -114,3 +118,37 @@ TEST(GeneratedAssets, TheGameFindsWhatItNames) {
 }
 
 }  // namespace
+
+// The generators' command line: what each line answers, and a value given either way.
+TEST(GeneratedAssets, TheGeneratorsAnswerTheirCommandLine) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path out = folder.path() / "pictures";
+    const std::string artgen = std::string(MAZE_BIN_DIR) + "/maze-artgen";
+    const std::string usage = "usage: maze-artgen --out DIR [--only NAME] | --list";
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string firstLine;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"--list", 0, "joystick_on"},
+             {"--version", 0, ""},
+             {"--out=" + out.string() + " --only=close", 0,
+              "maze-artgen: 1 pictures in " + out.string()},
+             {"--out " + out.string() + " --only nothing", 2,
+              "maze-artgen: no picture named \"nothing\""},
+             {"--out", 2, usage},
+             {"--only close", 2, usage},
+             {"--frobnicate", 2, usage},
+         }) {
+        testing_support::CommandResult r =
+            testing_support::runCommand(artgen + " " + c.args + " 2>&1");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+        const std::string first = r.output.substr(0, r.output.find('\n'));
+        if (c.firstLine.empty())
+            EXPECT_EQ(first.rfind("maze-artgen ", 0), 0u) << first;
+        else
+            EXPECT_EQ(first, c.firstLine) << c.args;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "close.png"));
+}

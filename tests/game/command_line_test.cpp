@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,50 @@ TEST(CommandLine, WrongArgumentsGetAClearError) {
         }
         EXPECT_FALSE(parsed.options) << line;
         EXPECT_NE(parsed.error.find(c.error), std::string::npos) << line << parsed.error;
+    }
+}
+
+// A value is taken written either way, and the last one given counts.
+TEST(CommandLine, ValuesAreTakenInBothSpellings) {
+    app::ParsedOptions parsed = parse({"--level=7", "--data-dir", "/tmp/a", "--frames=3",
+                                       "--frames", "4", "--sdk-latency=2.5", "--ad-server=off"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->level, 7);
+    EXPECT_EQ(parsed.options->dataDir, "/tmp/a");
+    EXPECT_EQ(parsed.options->frames, 4);
+    EXPECT_EQ(parsed.options->sdk.latencySeconds, 2.5);
+    EXPECT_EQ(parsed.options->adServer, "off");
+}
+
+// What the command answers, as a person or a script sees it: the first line it writes and its
+// exit status.
+TEST(CommandLine, TheCommandAnswersWithOneLineAndItsStatus) {
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* firstLine;  // a regular expression
+    } cases[] = {
+        {"--version", 0, R"(maze3d [0-9]+\.[0-9]+\.[0-9]+, revision ([0-9a-f]{12}|unknown))"},
+        {"--help", 0, "maze3d: .*"},
+        {"--headless --level=105 --frames=1", 0, ".*"},
+        {"--headless --level 105 --frames 1", 0, ".*"},
+        {"--level=106", 2, "maze3d: --level needs a level number from 1 to 105"},
+        {"--headless --frames", 2, "maze3d: --frames needs a count of frames"},
+        {"--data-dir= --headless", 2, "maze3d: --data-dir needs a value"},
+        {"--headless --bogus", 2, "maze3d: unknown option --bogus"},
+        {"--headless stray", 2, "maze3d: unknown option stray"},
+        {"--sdk-fill=admob=2", 2,
+         "maze3d: --sdk-fill: fill rate \"2\" is not a number from 0 to 1"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempFolder data;
+        CommandResult out =
+            testing_support::runCommand(kGame + " --data-dir " + shellQuote(data.path().string()) +
+                                        " " + c.arguments + " 2>&1");
+        EXPECT_EQ(out.exitCode, c.exitCode) << c.arguments << "\n" << out.output;
+        const std::string first = out.output.substr(0, out.output.find('\n'));
+        EXPECT_TRUE(std::regex_match(first, std::regex(c.firstLine))) << c.arguments << "\n"
+                                                                      << out.output;
     }
 }
 

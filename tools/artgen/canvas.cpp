@@ -5,22 +5,26 @@
 
 namespace artgen {
 
-Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height) * 4, 0.0f) {}
+Canvas::Canvas(int width, int height, float pixelsPerUnit)
+    : width_(width),
+      height_(height),
+      pixelsPerUnit_(pixelsPerUnit),
+      pixels_(std::size_t(width) * std::size_t(height) * 4, 0.0f) {}
 
 void Canvas::fill(const Sdf& shape, const Paint& paint, float softness, const Box* bounds) {
+    const float k = pixelsPerUnit_;
     int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
     if (bounds) {
-        x0 = std::max(0, int(std::floor(bounds->x0)));
-        y0 = std::max(0, int(std::floor(bounds->y0)));
-        x1 = std::min(width_, int(std::ceil(bounds->x1)));
-        y1 = std::min(height_, int(std::ceil(bounds->y1)));
+        x0 = std::max(0, int(std::floor(bounds->x0 * k)));
+        y0 = std::max(0, int(std::floor(bounds->y0 * k)));
+        x1 = std::min(width_, int(std::ceil(bounds->x1 * k)));
+        y1 = std::min(height_, int(std::ceil(bounds->y1 * k)));
     }
-    const float soft = std::max(softness, 0.01f);
+    const float soft = softness <= 1 ? std::max(softness, 0.01f) : std::max(softness * k, 1.0f);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            P p{float(x) + 0.5f, float(y) + 0.5f};
-            float d = shape(p);
+            P p = P{float(x) + 0.5f, float(y) + 0.5f} * (1 / k);
+            float d = shape(p) * k;
             float coverage = std::clamp(0.5f - d / soft, 0.0f, 1.0f);
             if (coverage <= 0) continue;
             Rgba c = paint(p);

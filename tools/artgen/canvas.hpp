@@ -29,11 +29,14 @@ struct Box {
 
 class Canvas {
   public:
-    Canvas(int width, int height);
+    // `pixelsPerUnit` scales the drawing: shapes and paints are given in units, so one drawing
+    // makes the same picture at any size (the app icon from 16 to 512 pixels).
+    Canvas(int width, int height, float pixelsPerUnit = 1);
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Paints `paint` where `sdf` is negative; `softness` widens the edge (a blur in pixels).
+    // Paints `paint` where `sdf` is negative; `softness` widens the edge: up to 1 it is the
+    // antialiasing, in pixels; more is a blur, in units.
     void fill(const Sdf& sdf, const Paint& paint, float softness = 1, const Box* bounds = nullptr);
     void fill(const Sdf& sdf, Rgba color, float softness = 1, const Box* bounds = nullptr);
 
@@ -42,6 +45,7 @@ class Canvas {
 
   private:
     int width_, height_;
+    float pixelsPerUnit_;
     std::vector<float> pixels_;  // premultiplied RGBA
 };
 

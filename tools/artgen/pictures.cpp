@@ -261,8 +261,8 @@ Canvas background(std::uint32_t seed, int cell) {
     return c;
 }
 
-Canvas appIcon() {
-    Canvas c(256, 256);
+Canvas appIcon(int size) {
+    Canvas c(size, size, size / 256.0f);
     const P m{128, 128};
     c.fill(
         [=](P p) {
@@ -402,6 +402,10 @@ const std::vector<std::string>& pictureNames() {
     return names;
 }
 
+Canvas drawAppIcon(int size) {
+    return appIcon(size);
+}
+
 Canvas drawPicture(const std::string& name) {
     if (name == "joystick_on") return modeButton(true, true);
     if (name == "joystick_off") return modeButton(true, false);
@@ -414,7 +418,7 @@ Canvas drawPicture(const std::string& name) {
     if (name == "level_button") return levelButton();
     if (name == "splash_background") return background(20231, 60);
     if (name == "levels_background") return background(777, 48);
-    if (name == "app_icon") return appIcon();
+    if (name == "app_icon") return appIcon(256);
     if (name == "badge_new") return sticker("NEW!");
     if (name == "badge_nuevo") return sticker("NUEVO");
     if (name == "map_button") return mapButton();

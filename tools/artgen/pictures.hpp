@@ -14,5 +14,7 @@ namespace artgen {
 const std::vector<std::string>& pictureNames();
 // The picture; an unknown name gives an empty 1x1 canvas.
 Canvas drawPicture(const std::string& name);
+// The app icon at `size` by `size` pixels, drawn at that size (the desktop's icon theme).
+Canvas drawAppIcon(int size);
 
 }  // namespace artgen

@@ -1,6 +1,6 @@
 // The window's web views: WebKitGTK lives in maze3d-webviews.so (web_view_module.hpp), loaded
-// from beside the running binary (or its ../lib/maze3d) when the first view is made. Until then
-// there is no page to pump, draw or touch.
+// from beside the running binary (or where the install puts the modules) when the first view is
+// made. Until then there is no page to pump, draw or touch.
 
 #include "platform/desktop/web/gtk_web_views.hpp"
 
