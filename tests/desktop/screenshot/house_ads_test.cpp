@@ -99,6 +99,17 @@ class HouseAdsInTheWindow : public Screenshot {
         }
         return true;
     }
+    // The pixels of a page's own image with a bright red or green (its title and button).
+    static int brightPixels(const gl::PageImage& page) {
+        int bright = 0;
+        if (!page.bgra) return bright;
+        for (int y = 0; y < page.pixelsHigh; ++y) {
+            const std::uint8_t* row = page.bgra + std::size_t(y) * std::size_t(page.stride);
+            for (int x = 0; x < page.pixelsWide; ++x)
+                bright += row[4 * x + 2] > 200 || row[4 * x + 1] > 200;
+        }
+        return bright;
+    }
     bool painted(int pages) {
         return until([&] { return int(platform_->webViews().images().size()) >= pages; });
     }
@@ -255,11 +266,13 @@ TEST_F(HouseAdsInTheWindow, PagesFollowTheWindowAndCoverNoControl) {
             ASSERT_TRUE(painted(1));
             onLevels = true;
         }
-        // The page paints itself anew at its new size, a moment after the window's resize.
+        // The page paints itself anew at its new size, a moment after the window's resize: first
+        // at the new size, then (on a busy machine, some frames later) with its content.
         const float unitNow = std::min(float(size.width) / 540, float(size.height) / 960);
         EXPECT_TRUE(until([&] {
             auto now = platform_->webViews().images();
-            return now.size() == 1 && std::abs(now[0].pixelsWide - 320 * unitNow) <= 1;
+            return now.size() == 1 && std::abs(now[0].pixelsWide - 320 * unitNow) <= 1 &&
+                   brightPixels(now[0]) > 20;
         })) << at;
         frames(20);
         gl::Bitmap shot = frames(1, "banner_" + at);
