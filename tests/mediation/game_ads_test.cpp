@@ -200,14 +200,17 @@ TEST(GameAds, OneScriptMeetsTheSameAdsInTheSameFramesPausedOrNot) {
                               " --assets-dir " + testing_support::shellQuote(MAZE_SOURCE_ASSETS) +
                               " --script " + testing_support::shellQuote(script) + " 2>" +
                               testing_support::shellQuote(log);
+        // The paused game ignores SIGHUP: a stopped process whose process group is left without
+        // a parent outside it (as under some test runners) is sent SIGHUP by the kernel.
         if (pause)
-            command += " & game=$!; until [ \"$(grep -c 'Cargando Inter' " +
-                       testing_support::shellQuote(log) +
-                       ")\" -ge 5 ]; do sleep 0.001; done; kill -STOP $game; "
-                       // Stopped in the middle of the run, not after it.
-                       "grep -q 'adserver: stopped' " +
-                       testing_support::shellQuote(log) +
-                       " && exit 3; sleep 5; kill -CONT $game; wait $game";
+            command = "(trap '' HUP; exec " + command +
+                      ") & game=$!; until [ \"$(grep -c 'Cargando Inter' " +
+                      testing_support::shellQuote(log) +
+                      ")\" -ge 5 ]; do sleep 0.001; done; kill -STOP $game; "
+                      // Stopped in the middle of the run, not after it.
+                      "grep -q 'adserver: stopped' " +
+                      testing_support::shellQuote(log) +
+                      " && exit 3; sleep 5; kill -CONT $game; wait $game";
         EXPECT_EQ(testing_support::runCommand(command).exitCode, 0);
         std::ifstream in(log);
         std::vector<std::string> lines;
