@@ -138,8 +138,7 @@ void boot(engine::Runtime& rt, const Options& o, const ads::AdServerConnection& 
 }
 
 sdk::AnalyticsConfig analyticsConfig(const ads::AdServerConnection& adServer) {
-    return {.serverUrl = adServer.endpoint().url,
-            .caFile = adServer.endpoint().caFile,
+    return {.server = adServer.endpoint(),
             .appId = game::build::kAppId,
             .version = game::build::kVersion,
             .failsToInitialize = false};

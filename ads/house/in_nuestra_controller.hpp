@@ -28,6 +28,7 @@
 #include "ads/mediation/in_controlador_red_parent.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/json/json_node.hpp"
+#include "engine/net/server_endpoint.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/web/web_view.hpp"
 
@@ -121,8 +122,10 @@ class InNuestraController : public InControladorRedParent {
                                  const OptionalText& idCampanya) const;
     // What the addresses are built of in this run.
     TrackingContext trackingContext() const;
-    // The static host's base address ("" when ads are off).
-    std::string staticHost() const;
+    // The address of `path` on the static host (the ad server); `path` alone when ads are off.
+    std::string staticAddress(std::string_view path) const;
+    // The ad server of this run; none when ads are off.
+    const engine::ServerEndpoint* adServer() const;
 
   private:
     enum class Slot { Banner, FullScreen, Rewarded };

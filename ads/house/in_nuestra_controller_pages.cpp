@@ -122,8 +122,7 @@ void InNuestraController::mostrarBanner(int indice) {
         address = direccionRecurso(*found.recurso, found.campanya->id_app,
                                    PubliController::ubicacionesBanners, indice, found.campanya->id);
     } else {
-        InRecurso defecto("bannerDefecto", staticHost() + std::string(kDefaultBannerPath), "Banner",
-                          "Android");
+        InRecurso defecto("bannerDefecto", staticAddress(kDefaultBannerPath), "Banner", "Android");
         address = direccionRecurso(defecto, -1, PubliController::ubicacionesBanners, indice,
                                    std::string("defecto"));
     }
@@ -154,7 +153,7 @@ void InNuestraController::mostrarInterstitial(int indice) {
         Log::info("aaa InNuestraController-357: " + address);
     } else {
         address =
-            defaultFullScreenAddress(staticHost(), kDefaultInterPath, trackingContext(),
+            defaultFullScreenAddress(staticAddress(kDefaultInterPath), trackingContext(),
                                      PubliController::ubicacionesInters.at(std::size_t(indice)).id);
     }
     Log::info("aaa InNuestraController-365: " + address);

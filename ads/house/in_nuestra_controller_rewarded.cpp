@@ -30,7 +30,7 @@ void InNuestraController::mostrarIncentivado(int indice) {
         Log::info("aaa InNuestraController-399: " + address);
     } else {
         address = defaultFullScreenAddress(
-            staticHost(), kDefaultIncentivadoPath, trackingContext(),
+            staticAddress(kDefaultIncentivadoPath), trackingContext(),
             PubliController::ubicacionesIncentivados.at(std::size_t(indice)).id);
     }
     Log::info("aaa InNuestraController-411: " + address);

@@ -36,32 +36,20 @@ std::string quotedId(const InUbicacion& u) {
 }  // namespace
 
 std::string PubliController::staticPage(std::string_view page) const {
-    if (!adServer.url) return "";
-    std::string base = *adServer.url;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/" + std::string(page);
+    return adServer ? adServer->at(page) : std::string();
 }
 
-std::string PubliController::direccionDatosApp(std::string_view baseUrl) const {
-    std::string base(baseUrl);
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/get_app_cliente?id=" + std::to_string(idApp) +
+std::string PubliController::appConfigPath() const {
+    return "get_app_cliente?id=" + std::to_string(idApp) +
            "&version=" + engine::urlEncode(versionApp) + "&user=admin";
 }
 
 engine::Routine PubliController::leerDatosApp() {
-    if (!adServer.url) {
+    if (!adServer) {
         stepEnds("no ad server in this run (ad server setting off)");
         co_return;
     }
-    if (adServer.url->find_first_of("?#") != std::string::npos) {
-        stepEnds("the ad server address " + *adServer.url +
-                 " holds a query or fragment, which the request's path cannot follow");
-        co_return;
-    }
-    engine::HttpRequest request;
-    request.url = direccionDatosApp(*adServer.url);
-    request.caFile = adServer.caFile;
+    engine::HttpRequest request = adServer->request(appConfigPath());
     Log::info("aaa PubliController-165: Pidiendo los datos de la app: " + request.url);
     const std::string asked = request.url;
     engine::Async<engine::HttpResponse> answer;
@@ -77,12 +65,12 @@ engine::Routine PubliController::leerDatosApp() {
     }
     // The status does not decide anything (whatever body arrives is applied), but a failed step
     // on a 404 or a 503 is read differently from one on a 200.
-    if (!aplicarDatosApp(response.body))
+    if (!applyAppConfig(response.body))
         Log::warning("ad server: the configuration step failed on an answer with " + status +
                      " from " + asked);
 }
 
-bool PubliController::aplicarDatosApp(std::string_view body) {
+bool PubliController::applyAppConfig(std::string_view body) {
     std::optional<std::string_view> inner = withoutOuterCharacters(body);
     if (!inner) return stepEnds("the body has fewer than two characters");
     engine::JsonDocument document = engine::JsonDocument::parse(*inner);

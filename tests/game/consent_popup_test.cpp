@@ -205,7 +205,7 @@ TEST_F(ConsentPopup, AnAnswerIsStoredSavedAndToldToUnityAtOnce) {
 TEST_F(ConsentPopup, EachPolicyLinkOpensItsNetworksPage) {
     auto h = firstRun("it_IT");
     ASSERT_TRUE(panelOpen(*h));
-    const std::string host = *server_->endpoint().url;
+    const std::string host = server_->endpoint()->base();
     const char* pages[] = {"/admob_gdpr.html", "/unity_gdpr.html", "/crestpicks_gdpr.html"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(pages[i]);

@@ -162,7 +162,7 @@ TEST(MainMenuActions, PolicyShowsThePrivacyPageAndMoreAppsAPacedInterstitial) {
     h.step(2);
     std::vector<headless::WebViewLoad> loads = h.platform().webViews().loads();
     ASSERT_FALSE(loads.empty());
-    EXPECT_EQ(loads.back().url, *server.endpoint().url + "/privacy.html");
+    EXPECT_EQ(loads.back().url, server.endpoint()->at("privacy.html"));
     EXPECT_TRUE(loads.back().loaded);
     EXPECT_EQ(loads.back().status, 200);
     EXPECT_GT(loads.back().bytes, 4000u);

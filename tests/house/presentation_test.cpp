@@ -118,7 +118,7 @@ TEST(PageAddresses, TheFlagAndTheTrackingParametersFollowTheUrl) {
 
     std::string defaultId;
     EXPECT_EQ(withoutImpressionId(
-                  ads::defaultFullScreenAddress("https://s", ads::kDefaultInterPath,
+                  ads::defaultFullScreenAddress("https://s/publi/htmls/defaultInterAndroid.html",
                                                 house.trackingContext(), std::string("I-1")),
                   &defaultId),
               "https://s/publi/htmls/defaultInterAndroid.html?enviar_eventos=true&app_origen=1"
@@ -258,12 +258,12 @@ TEST(HousePages, OnlyHttpsOrLoopbackIsLoadedAndErrorsAreOnlyLogged) {
     EXPECT_EQ(run.opened, 1);
     EXPECT_EQ(run.closed, 1);
     EXPECT_FALSE(house.gameObject().child(0)->activeSelf());
-    const std::string missing = house.staticHost() + "/publi/no such page.html";
+    const std::string missing = house.staticAddress("publi/no such page.html");
     house.mostrarURL(missing);
     run.frames(3);
     ASSERT_EQ(run.platform().webViews().loads().size(), 1u);
     EXPECT_EQ(run.platform().webViews().loads()[0].url,
-              house.staticHost() + "/publi/no%20such%20page.html");
+              house.staticAddress("publi/no%20such%20page.html"));
     EXPECT_TRUE(LogCapture::contains("aaa InNuestraController-379:2 CallOnError[HTTP 404]"));
     EXPECT_TRUE(ads::live(house.webViewInter));  // the page stays until it is closed
 }
