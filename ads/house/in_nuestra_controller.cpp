@@ -146,10 +146,10 @@ engine::Routine InNuestraController::solicitarCampanyas() {
     });
     engine::HttpResponse response = co_await answer;
     // Whatever arrived is read, a failure's empty body and an error page alike.
-    leerCampanyas(response.body);
+    readCampaigns(response.body);
 }
 
-void InNuestraController::leerCampanyas(std::string_view body) {
+void InNuestraController::readCampaigns(std::string_view body) {
     if (blank(body)) {
         campanyas.reset();
         return;

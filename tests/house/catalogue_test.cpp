@@ -97,20 +97,21 @@ TEST(Catalogue, ResourceTextsFollowTheReadersConversions) {
 TEST(Catalogue, EachResponseReplacesTheCatalogueAndTheCursorStays) {
     HouseRun run;
     InNuestraController& house = run.house();
-    house.leerCampanyas(R"([{"_id": "a", "recursos": [{"url": "https://x", "tipo": "Banner"}]},
+    house.readCampaigns(R"([{"_id": "a", "recursos": [{"url": "https://x", "tipo": "Banner"}]},
                             {"_id": "b", "recursos": [{"url": "https://x", "tipo": "Banner"}]},
                             {"_id": "c", "recursos": [{"url": "https://x", "tipo": "Banner"}]}])");
     house.indiceCampanya = 2;
-    house.leerCampanyas(R"([{"_id": "z", "recursos": [{"url": "https://x", "tipo": "Banner"}]}])");
+    house.readCampaigns(R"([{"_id": "z", "recursos": [{"url": "https://x", "tipo": "Banner"}]}])");
     EXPECT_EQ(shape(house.campanyas), std::vector<std::string>{"z:-1:1/0/0"});
     EXPECT_EQ(house.indiceCampanya, 2);
     // Past the end of the shorter catalogue: the search faults and the cursor stays.
-    EXPECT_EQ(house.buscar(&InCampanya::getBanner).end, InNuestraController::SearchEnd::Fault);
+    EXPECT_EQ(house.searchCatalogue(&InCampanya::getBanner).end,
+              InNuestraController::SearchEnd::Fault);
     EXPECT_EQ(house.indiceCampanya, 2);
     // A body the reader rejects leaves the catalogue; an empty one (a failed request) removes it.
-    house.leerCampanyas("[{");
+    house.readCampaigns("[{");
     EXPECT_EQ(shape(house.campanyas), std::vector<std::string>{"z:-1:1/0/0"});
-    house.leerCampanyas("");
+    house.readCampaigns("");
     EXPECT_FALSE(house.campanyas);
 }
 
