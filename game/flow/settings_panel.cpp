@@ -13,12 +13,9 @@
 namespace game {
 
 namespace ov = engine::overlay;
-using engine::Color;
 
 namespace {
 
-const Color kPanelColor{0.05f, 0.07f, 0.14f, 1};
-const Color kPanelBackdrop{0, 0, 0, 0.6f};
 // The side actions' grid: two columns of four rows, room for every action the menu offers.
 constexpr engine::Vec2 kActionCell{210, 70};
 constexpr engine::Vec2 kActionSpacing{20, 16};
@@ -32,7 +29,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
     engine::GameObject* backdrop = ov::image({.parent = canvas,
                                               .name = "panelSettings",
                                               .stretch = {1, 1},
-                                              .color = kPanelBackdrop,
+                                              .color = palette::kBackdrop,
                                               .blocksTouches = true});
     backdrop->addComponent<engine::BackKeyTarget>()->action = [controller] {
         controller->OpenCloseSettingsPanel();
@@ -41,7 +38,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
                                            .name = "Panel",
                                            .center = {0, 40},
                                            .size = {480, 700},
-                                           .color = kPanelColor,
+                                           .color = palette::kPanel,
                                            .blocksTouches = true});
     ov::text({.parent = panel,
               .name = "Title",
