@@ -44,9 +44,9 @@ void openSettingsPanel(GameHarness& h) {
 
 // Runs a script against the harness's runtime until its last step.
 void playScript(GameHarness& h, const std::string& script) {
-    headless::ParsedScript parsed = headless::parseScript(script);
-    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
-    headless::ScriptPlayer player(parsed.steps);
+    auto parsed = headless::parseScript(script);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    headless::ScriptPlayer player(parsed.value());
     for (int i = 0; i < 2000 && player.beforeFrame(h.rt()); ++i) h.step();
 }
 
