@@ -25,9 +25,9 @@ AdServerConnection::AdServerConnection(const std::filesystem::path& assetsDir,
         o.staticDir = (data / "static").string();
         o.threads = 2;
         server_ = std::make_unique<adserver::Server>(o);
-        adserver::Server::StartResult started = server_->start();
+        engine::Result<int> started = server_->start();
         if (!started.ok()) {
-            Log::error("ad server: the embedded server did not start (" + started.error +
+            Log::error("ad server: the embedded server did not start (" + started.error() +
                        "); this run has no ads");
             server_.reset();
             return;
