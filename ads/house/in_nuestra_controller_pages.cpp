@@ -68,9 +68,9 @@ bool InNuestraController::loadPage(engine::WebView& view, const std::string& add
     if (address.starts_with("http")) {
         std::string url = spacesEncoded(address);
         // As a phone's web view refuses cleartext: https, or plain http to this machine only.
-        engine::UrlCheck check = engine::checkUrl(url);
-        if (check.refusal) {
-            Log::warning("house ads: refused to load " + url + ": " + *check.refusal);
+        engine::Result<engine::CheckedUrl> check = engine::checkUrl(url);
+        if (!check.ok()) {
+            Log::warning("house ads: refused to load " + url + ": " + check.error());
             return false;
         }
         view.loadURL(url);

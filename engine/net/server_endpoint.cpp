@@ -11,8 +11,8 @@ Result<ServerEndpoint> ServerEndpoint::parse(std::string_view base,
     if (base.find_first_of("?#") != std::string_view::npos)
         return Result<ServerEndpoint>::failure(
             "a base address holds no query or fragment ('?' or '#')");
-    UrlCheck check = checkUrl(base);
-    if (check.refusal) return Result<ServerEndpoint>::failure(*check.refusal);
+    if (Result<CheckedUrl> check = checkUrl(base); !check.ok())
+        return Result<ServerEndpoint>::failure(check.error());
     return Result<ServerEndpoint>::success(ServerEndpoint(std::string(base), std::move(caFile)));
 }
 
