@@ -21,7 +21,7 @@ using engine::Log;
 namespace {
 
 constexpr const char* kFailure =
-    "aaa PubliController-170: Error leyendo los datos de la app, la partida sigue sin anuncios: ";
+    "PubliController: the app configuration step failed; this run has no ads: ";
 
 // Ends the configuration step: logs why, and answers false for the caller to return.
 bool stepEnds(const std::string& why) {
@@ -50,7 +50,7 @@ engine::Routine PubliController::leerDatosApp() {
         co_return;
     }
     engine::HttpRequest request = adServer->request(appConfigPath());
-    Log::info("aaa PubliController-165: Pidiendo los datos de la app: " + request.url);
+    Log::info("PubliController: asking for the app configuration: " + request.url);
     const std::string asked = request.url;
     engine::Async<engine::HttpResponse> answer;
     runtime().http().get(std::move(request), [answer](engine::HttpResponse response) mutable {
@@ -103,8 +103,8 @@ bool PubliController::applyAppConfig(std::string_view body) {
         if (tables && index >= 0 && std::size_t(index) < tables->placements->size())
             (*tables->placements)[std::size_t(index)] = u;
     }
-    Log::info("aaa PubliController-160: Datos de la app aplicados: " +
-              std::to_string(placements.size()) + " ubicaciones");
+    Log::info("PubliController: the app configuration is applied: " +
+              std::to_string(placements.size()) + " placements");
     inicializarControladoresRedes();
     return true;
 }

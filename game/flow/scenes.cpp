@@ -144,20 +144,19 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
                                              .fontSize = 30,
                                              .color = palette::kInk});
     auto* coins = coinText->addComponent<ui::CoinsController>();
-    engine::GameObject* reward =
-        ov::button({.parent = canvas,
-                    .name = "btnRecompensa",
-                    .place = {.anchor = {0.5f, 0.39f}, .size = {480, 72}},
-                    .color = palette::kSecondary,
-                    .text = ui::CoinsController::kRewardLabel,
-                    .fontSize = 22,
-                    .onClick = [] {
-                        if (ads::PubliController* live = ads::PubliController::publiController)
-                            live->mostrarIncentivado(0);
-                        else
-                            engine::Log::error(
-                                "aaa PubliController-300: No hay ningún PubliController activo");
-                    }});
+    engine::GameObject* reward = ov::button(
+        {.parent = canvas,
+         .name = "btnRecompensa",
+         .place = {.anchor = {0.5f, 0.39f}, .size = {480, 72}},
+         .color = palette::kSecondary,
+         .text = ui::CoinsController::kRewardLabel,
+         .fontSize = 22,
+         .onClick = [] {
+             if (ads::PubliController* live = ads::PubliController::publiController)
+                 live->mostrarIncentivado(0);
+             else
+                 engine::Log::error("PubliController: there is no live mediation controller");
+         }});
     reward->setActive(false);
     coins->botonRecompensa = reward;
     controller->coinCounter = coins;

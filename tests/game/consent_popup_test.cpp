@@ -243,8 +243,8 @@ TEST_F(ConsentPopup, SparesStayAsDesignedAndNoPopupAsksNoOne) {
     GameHarness again({.locale = "de_DE", .adServer = server_->endpoint()});
     again.boot();
     again.world().destroy(again.find("InGDPRPopup"));
-    ASSERT_TRUE(
-        again.stepUntil([] { return LogCapture::contains("Datos de la app aplicados"); }, 600));
+    ASSERT_TRUE(again.stepUntil(
+        [] { return LogCapture::contains("the app configuration is applied"); }, 600));
     again.step();
     EXPECT_EQ(InGDPRPopup::esta, nullptr);
     EXPECT_FALSE(LogCapture::contains("YOQUESE"));

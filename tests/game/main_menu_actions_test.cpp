@@ -157,7 +157,8 @@ TEST(MainMenuActions, PolicyShowsThePrivacyPageAndMoreAppsAPacedInterstitial) {
     ads::AdServerConnection server(GameHarness::assetsDir(), {});
     GameHarness h({.adServer = server.endpoint()});
     openSettingsPanel(h);
-    ASSERT_TRUE(h.stepUntil([] { return LogCapture::contains("Datos de la app aplicados"); }));
+    ASSERT_TRUE(
+        h.stepUntil([] { return LogCapture::contains("the app configuration is applied"); }));
     ASSERT_TRUE(h.click("btnPolicy"));
     h.step(2);
     std::vector<headless::WebViewLoad> loads = h.platform().webViews().loads();
@@ -223,7 +224,7 @@ TEST(MainMenuActions, TheMenuWorksOnWhenALongLivedObjectIsGone) {
     h.step();
     LogCapture::clear();
     ASSERT_TRUE(h.click("btnMoreApps"));
-    EXPECT_TRUE(LogCapture::contains("aaa PubliController-300"));
+    EXPECT_TRUE(LogCapture::contains("there is no live mediation controller"));
     ASSERT_TRUE(h.click("btnClose"));
     h.step();
     ASSERT_TRUE(h.click("btnPlay"));

@@ -85,7 +85,9 @@ class HouseAdsInTheWindow : public Screenshot {
         game::registerScenes(
             *rt_, {.adServer = engine::ServerEndpoint::parse(server_->baseUrl()).value()});
         rt_->loadSceneNow(game::scenes::First);
-        ASSERT_TRUE(until([] { return LogCapture::contains("aaa PubliController-160: "); }));
+        ASSERT_TRUE(until([] {
+            return LogCapture::contains("PubliController: the app configuration is applied: ");
+        }));
         ASSERT_TRUE(until([] {
             return ads::InNuestraController::esta && ads::InNuestraController::esta->campanyas;
         }));
