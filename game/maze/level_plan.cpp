@@ -25,17 +25,16 @@ engine::Result<LevelPlan> planLevel(const TemplateNode& root, const GridOptions&
     float floorTop = gridOptions.floorTop ? *gridOptions.floorTop : findFloorTop(nodes);
     std::vector<WorldBox> walls = obstacleBoxes(nodes, floorTop, gridOptions.ballRadius);
     Vec2 ends[2] = {{plan.spawn.x, plan.spawn.z}, {plan.goal.x, plan.goal.z}};
-    std::string error;
-    auto grid = OccupancyGrid::build(walls, ends, gridOptions, &error);
-    if (!grid) return Planned::failure(error);
-    engine::Result<Path> path = findPath(*grid, ends[0], ends[1], pathOptions);
+    engine::Result<OccupancyGrid> grid = OccupancyGrid::build(walls, ends, gridOptions);
+    if (!grid.ok()) return Planned::failure(grid.error());
+    engine::Result<Path> path = findPath(grid.value(), ends[0], ends[1], pathOptions);
     // A coarse grid can miss a passage only a little wider than the ball: look again, finer.
     GridOptions finer = gridOptions;
     for (int retry = 0; retry < 2 && !path.ok(); ++retry) {
         finer.resolution *= 0.5f;
-        auto fine = OccupancyGrid::build(walls, ends, finer, &error);
-        if (!fine) break;
-        path = findPath(*fine, ends[0], ends[1], pathOptions);
+        engine::Result<OccupancyGrid> fine = OccupancyGrid::build(walls, ends, finer);
+        if (!fine.ok()) break;
+        path = findPath(fine.value(), ends[0], ends[1], pathOptions);
     }
     if (!path.ok()) return Planned::failure(path.error());
     plan.path = std::move(path.value());

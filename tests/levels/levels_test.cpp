@@ -86,9 +86,9 @@ TEST_P(CommittedLevel, HoldsWhatTheLevelSceneNeedsAndCanBeFinished) {
     // Neither end had to be moved off a wall.
     auto obstacles = game::obstacleBoxes(nodes, floorTop, 0.5f);
     auto grid = game::OccupancyGrid::build(obstacles, {}, game::GridOptions{});
-    ASSERT_TRUE(grid);
-    EXPECT_FALSE(grid->blockedAt({plan.value().spawn.x, plan.value().spawn.z}));
-    EXPECT_FALSE(grid->blockedAt({plan.value().goal.x, plan.value().goal.z}));
+    ASSERT_TRUE(grid.ok()) << grid.error();
+    EXPECT_FALSE(grid.value().blockedAt({plan.value().spawn.x, plan.value().spawn.z}));
+    EXPECT_FALSE(grid.value().blockedAt({plan.value().goal.x, plan.value().goal.z}));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, CommittedLevel, ::testing::Range(1, mazegen::kLevelCount + 1));

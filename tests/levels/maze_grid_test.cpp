@@ -65,13 +65,13 @@ void expectClear(const TemplateNode& root, const game::Path& path) {
     fine.resolution = 0.05f;
     fine.margin = 0;
     auto grid = game::OccupancyGrid::build(walls, path.waypoints, fine);
-    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid.ok()) << grid.error();
     for (std::size_t i = 1; i < path.waypoints.size(); ++i) {
         Vec2 a = path.waypoints[i - 1], b = path.waypoints[i];
         for (int s = 0; s <= 100; ++s) {
             float t = s / 100.0f;
             Vec2 p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-            ASSERT_FALSE(grid->blockedAt(p)) << "at " << p.x << ", " << p.y;
+            ASSERT_FALSE(grid.value().blockedAt(p)) << "at " << p.x << ", " << p.y;
         }
     }
 }
@@ -145,11 +145,11 @@ TEST(MazeGrid, TurnedWallBlocksItsOwnFootprintNotItsBounds) {
     auto nodes = game::placeTemplate(root);
     auto walls = game::obstacleBoxes(nodes, 0, 0.5f);
     auto grid = game::OccupancyGrid::build(walls, {}, game::GridOptions{});
-    ASSERT_TRUE(grid);
-    EXPECT_TRUE(grid->blockedAt({0, 0}));
-    EXPECT_TRUE(grid->blockedAt({2.5f, -2.5f}));
-    EXPECT_FALSE(grid->blockedAt({2.5f, 2.5f}));  // inside the bounds, far from the wall
-    EXPECT_FALSE(grid->blockedAt({-2.5f, -2.5f}));
+    ASSERT_TRUE(grid.ok()) << grid.error();
+    EXPECT_TRUE(grid.value().blockedAt({0, 0}));
+    EXPECT_TRUE(grid.value().blockedAt({2.5f, -2.5f}));
+    EXPECT_FALSE(grid.value().blockedAt({2.5f, 2.5f}));  // inside the bounds, far from the wall
+    EXPECT_FALSE(grid.value().blockedAt({-2.5f, -2.5f}));
 }
 
 TEST(MazeGrid, PathFindsTheGapAndKeepsTheBallOffTheWalls) {
@@ -228,8 +228,8 @@ TEST(MazeGrid, NarrowPassageIsFoundAtAFinerResolution) {
     auto walls = game::obstacleBoxes(nodes, 0, 0.5f);
     Vec2 ends[2] = {{0.725f, -5}, {0.725f, 5}};
     auto coarse = game::OccupancyGrid::build(walls, ends, game::GridOptions{});
-    ASSERT_TRUE(coarse);
-    EXPECT_FALSE(game::findPath(*coarse, ends[0], ends[1]).ok());
+    ASSERT_TRUE(coarse.ok());
+    EXPECT_FALSE(game::findPath(coarse.value(), ends[0], ends[1]).ok());
 
     auto plan = game::planLevel(root);
     ASSERT_TRUE(plan.ok()) << plan.error();
@@ -239,9 +239,9 @@ TEST(MazeGrid, NarrowPassageIsFoundAtAFinerResolution) {
 TEST(MazeGrid, RefusesAWorldTooLargeForTheCellBudget) {
     std::vector<game::WorldBox> none;
     Vec2 far[2] = {{-1e5f, -1e5f}, {1e5f, 1e5f}};
-    std::string error;
-    EXPECT_FALSE(game::OccupancyGrid::build(none, far, game::GridOptions{}, &error));
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    auto grid = game::OccupancyGrid::build(none, far, game::GridOptions{});
+    EXPECT_FALSE(grid.ok());
+    EXPECT_NE(grid.error().find("too large"), std::string::npos) << grid.error();
 }
 
 }  // namespace
