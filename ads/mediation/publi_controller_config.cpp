@@ -46,7 +46,7 @@ std::string PubliController::appConfigPath() const {
 
 engine::Routine PubliController::leerDatosApp() {
     if (!adServer) {
-        stepEnds("no ad server in this run (ad server setting off)");
+        stepEnds("no ad server in this run (the ad server setting is off or was refused)");
         co_return;
     }
     engine::HttpRequest request = adServer->request(appConfigPath());
