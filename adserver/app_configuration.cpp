@@ -59,6 +59,19 @@ engine::Result<ordered_json> placements(Database& db, std::int64_t appId,
 
 }  // namespace
 
+std::string documentText(const ordered_json& document) {
+    return document.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+engine::Result<std::optional<std::string>> appConfigurationAnswer(Database& db,
+                                                                  std::int64_t appId) {
+    using Answer = engine::Result<std::optional<std::string>>;
+    auto config = appConfiguration(db, appId);
+    if (!config.ok()) return Answer::failure(config.error());
+    if (!config.value()) return Answer::success(std::nullopt);
+    return Answer::success(documentText(ordered_json::array({std::move(*config.value())})));
+}
+
 engine::Result<bool> appExists(Database& db, std::int64_t appId) {
     Statement st = db.prepare("SELECT 1 FROM apps WHERE id = ?1;");
     st.bind(1, appId);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,14 @@ namespace adserver {
 engine::Result<std::optional<nlohmann::ordered_json>> appConfiguration(Database& db,
                                                                        std::int64_t appId);
 
+// The body /get_app_cliente answers for app `appId`: its configuration object wrapped in a
+// one-element array, as text; nothing when there is no such app.
+engine::Result<std::optional<std::string>> appConfigurationAnswer(Database& db, std::int64_t appId);
+
 engine::Result<bool> appExists(Database& db, std::int64_t appId);
+
+// A document as the server sends it: compact, and a byte that is not UTF-8 (seed text, operator
+// data) replaced rather than thrown over.
+std::string documentText(const nlohmann::ordered_json& document);
 
 }  // namespace adserver

@@ -1,6 +1,6 @@
 #include "adserver/campaign_catalogue.hpp"
 
-#include "adserver/query_values.hpp"
+#include "adserver/base/query_values.hpp"
 
 namespace adserver {
 
@@ -9,8 +9,6 @@ using nlohmann::ordered_json;
 engine::Result<ordered_json> campaignsFor(Database& db, const CampaignRequest& request,
                                           std::string_view pageBase) {
     using Campaigns = engine::Result<ordered_json>;
-    // The requested categories travel as one bound JSON array that json_each unpacks, so a list
-    // of any length stays a single prepared statement.
     const std::string plataforma = lowerAscii(request.plataforma);
     nlohmann::json categories = nlohmann::json::array();
     for (const auto& c : request.categorias) categories.push_back(lowerAscii(c));
@@ -37,13 +35,16 @@ engine::Result<ordered_json> campaignsFor(Database& db, const CampaignRequest& r
                               requested + R"sql()))
           AND EXISTS (SELECT 1 FROM recursos r
                       WHERE r.campanya = c.id AND lower(r.plataforma) = ?5)
+          AND (c.starts_on IS NULL OR c.starts_on <= ?6)
+          AND (c.ends_on IS NULL OR ?6 <= c.ends_on)
         ORDER BY )sql" + inserted +
                               ";");
     st.bind(1, request.appId)
         .bind(2, upperAscii(request.pais))
         .bind(3, lowerAscii(request.idioma))
         .bind(4, categories.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
-        .bind(5, plataforma);
+        .bind(5, plataforma)
+        .bind(6, request.today);
     if (!st.ok()) return Campaigns::failure(st.error());
 
     Statement resources = db.prepare(

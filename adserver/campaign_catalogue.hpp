@@ -6,7 +6,8 @@
 //   - it lists no languages, or lists the requester's language (compared in lower case);
 //   - it lists no categories, or shares at least one with the categories the requester sent, so
 //     a category-targeted campaign never reaches an app that sent no categories;
-//   - it has at least one resource made for the requester's platform (compared in lower case).
+//   - it has at least one resource made for the requester's platform (compared in lower case);
+//   - today (the maker's day) is not before its first day nor after its last, where it has them.
 // Only the resources of that platform are listed. Campaigns come in the order of the seed.
 
 #include <cstdint>
@@ -27,6 +28,7 @@ struct CampaignRequest {
     std::string idioma;
     std::string plataforma;
     std::vector<std::string> categorias;
+    std::string today;  // "YYYY-MM-DD", the maker's day
 };
 
 // The array of campaign entries ("_id", "id_app", "nombre", "recursos" of "id", "url", "tipo",

@@ -26,16 +26,25 @@
 //       per day.
 //   maze-adserver --hash-password
 //       Reads a password from standard input and prints its hash for --admin-hash-file.
+//   maze-adserver --db FILE|URL --add-user NAME --role editor|viewer
+//       Adds a named user of the dashboard (or gives an existing one a new password and role,
+//       ending their sessions). The password is read from the terminal without echo, twice, or
+//       from the first line of standard input when that is not a terminal.
 //
 // --static and --seed default to the ad server's folder of the assets (see assets_folder.hpp).
 
 #include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,7 +65,8 @@ constexpr const char* kUsage =
     "                     [--cache-seconds SECONDS] [--admin-hash-file FILE] [--time-zone ZONE]\n"
     "                     [--threads N] [--max-connections N] [--log-requests] [--web DIR]\n"
     "       maze-adserver --db FILE|URL --report [--time-zone ZONE]\n"
-    "       maze-adserver --hash-password < password\n";
+    "       maze-adserver --hash-password < password\n"
+    "       maze-adserver --db FILE|URL --add-user NAME --role editor|viewer\n";
 
 int usage(const std::string& problem) {
     std::cerr << "maze-adserver: " << problem << "\n" << kUsage;
@@ -144,6 +154,95 @@ int printPasswordHash() {
     return 0;
 }
 
+// ----- Named users: --add-user NAME --role editor|viewer -----
+
+struct UserToAdd {
+    bool wanted = false;
+    std::string name;
+    std::string role;
+};
+
+// One line typed at the terminal without echo, after `prompt` on standard error.
+// Echo goes off before the prompt shows, so nothing typed after the prompt is ever shown.
+std::optional<std::string> typedSecretly(const char* prompt) {
+    termios before{};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &before) == 0;
+    if (quiet) {
+        termios silent = before;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::cerr << prompt << std::flush;
+    std::string line;
+    const bool read = bool(std::getline(std::cin, line));
+    if (quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    std::cerr << "\n";
+    if (!read) return std::nullopt;
+    return line;
+}
+
+// The new user's password: typed twice at a terminal, else the first line of standard input.
+std::optional<std::string> newPassword(const std::string& name, std::string& problem) {
+    std::string password;
+    if (::isatty(STDIN_FILENO)) {
+        const std::string prompt = "Password for " + name + ": ";
+        auto first = typedSecretly(prompt.c_str());
+        auto again = first ? typedSecretly("The same again: ") : std::nullopt;
+        if (!first || !again) {
+            problem = "no password typed";
+            return std::nullopt;
+        }
+        if (*first != *again) {
+            problem = "the two passwords differ";
+            return std::nullopt;
+        }
+        password = *first;
+    } else if (!std::getline(std::cin, password)) {
+        password.clear();
+    }
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    if (password.empty()) {
+        problem = "no password given";
+        return std::nullopt;
+    }
+    return password;
+}
+
+int addUser(const adserver::Server::Options& options, const UserToAdd& user) {
+    if (user.name == adserver::kBuiltInUser)
+        return failed("\"" + user.name +
+                      "\" is the built-in user (the --admin-hash-file password)");
+    if (!adserver::isUserName(user.name))
+        return usage("--add-user needs a name of 1 to 64 letters, digits, \".\", \"_\" or \"-\"");
+    const std::optional<adserver::Role> role = adserver::parseRole(user.role);
+    if (!role) return usage("--add-user needs --role editor or --role viewer");
+    std::string problem;
+    const std::optional<std::string> password = newPassword(user.name, problem);
+    if (!password) return failed(problem);
+    const std::string hash = adserver::hashPassword(*password);
+    if (hash.empty()) return failed("this system cannot make a password hash");
+
+    adserver::Database::OpenOptions open;
+    open.path = options.dbPath;
+    open.seedName = options.seedPath;
+    std::ifstream seed(options.seedPath, std::ios::binary);
+    open.seedSql.assign(std::istreambuf_iterator<char>(seed), std::istreambuf_iterator<char>());
+    auto opened = adserver::Database::open(open);
+    if (!opened.ok()) return failed(opened.error());
+    adserver::Database& db = *opened.value();
+    auto guard = db.lock();
+    bool replaced = false;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    const adserver::Status stored =
+        adserver::storeUser(db, user.name, *role, hash, now.count(), replaced);
+    if (!stored.ok()) return failed(stored.error());
+    std::cout << "user " << user.name << (replaced ? " replaced" : " added") << " ("
+              << adserver::roleName(*role) << ")" << (replaced ? "; their sessions have ended" : "")
+              << "\n";
+    return 0;
+}
+
 // The first line of `path`, without its line end; empty when the file cannot be read.
 std::string firstLineOf(const std::string& path) {
     std::ifstream in(path);
@@ -163,6 +262,7 @@ int main(int argc, char** argv) {
     bool report = false;
     bool staticGiven = false;
     bool seedGiven = false;
+    UserToAdd userToAdd;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -225,19 +325,27 @@ int main(int argc, char** argv) {
             if (!value(text) || !parseSeconds(text, seconds))
                 return usage("--cache-seconds needs a number of seconds from 0 to 86400");
             options.cacheMilliseconds = seconds * 1000;
+        } else if (arg == "--add-user") {
+            // Named users of the dashboard, in one place: --add-user NAME --role ROLE.
+            if (!value(userToAdd.name)) return usage("--add-user needs a name");
+            userToAdd.wanted = true;
+        } else if (arg == "--role") {
+            if (!value(userToAdd.role)) return usage("--role needs editor or viewer");
         } else {
             return usage("unknown argument " + std::string(arg));
         }
     }
     if (options.dbPath.empty()) return usage("--db is required");
     if (report) return printReport(options.dbPath, options.timeZone);
+    if (!seedGiven) options.seedPath = adserver::defaultSeedFile().string();
+    if (userToAdd.wanted) return addUser(options, userToAdd);
+    if (!userToAdd.role.empty()) return usage("--role goes with --add-user");
     if (options.adminPasswordHash.empty()) {
         if (const char* hash = std::getenv("MAZE_ADMIN_PASSWORD_HASH"))
             options.adminPasswordHash = hash;
     }
 
     if (!staticGiven) options.staticDir = adserver::defaultStaticFolder().string();
-    if (!seedGiven) options.seedPath = adserver::defaultSeedFile().string();
 
     // Block the stop signals before any thread exists, so every thread inherits the mask and
     // only sigwait below receives them.

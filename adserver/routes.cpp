@@ -8,8 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "adserver/app_configuration.hpp"
+#include "adserver/base/query_values.hpp"
+#include "adserver/base/work_pool.hpp"
 #include "adserver/campaign_catalogue.hpp"
-#include "adserver/query_values.hpp"
 #include "adserver/reports/dashboard.hpp"
 #include "adserver/reports/terminal_text.hpp"
 #include "adserver/static_files.hpp"
@@ -18,7 +19,6 @@
 #include "adserver/storage/event_log.hpp"
 #include "adserver/storage/event_writer.hpp"
 #include "adserver/web_build.hpp"
-#include "adserver/work_pool.hpp"
 #include "engine/core/log.hpp"
 
 namespace adserver {
@@ -224,7 +224,7 @@ std::string SiteAddress::origin() const {
 
 Routes::Routes(Database& db, EventWriter& events, Dashboard& dashboard, WorkPool& work,
                fs::path staticRoot, fs::path webRoot, SiteAddress site, CacheSettings cache,
-               bool logRequests)
+               bool logRequests, TimeZone zone)
     : db_(db),
       events_(events),
       dashboard_(dashboard),
@@ -234,15 +234,22 @@ Routes::Routes(Database& db, EventWriter& events, Dashboard& dashboard, WorkPool
       site_(std::move(site)),
       answers_(cache.ttl, cache.entries),
       campaignIds_(cache.ttl, 1),
-      logRequests_(logRequests) {}
+      logRequests_(logRequests),
+      zone_(std::move(zone)) {}
+
+void Routes::forgetCachedAnswers() {
+    answers_.clear();
+    campaignIds_.clear();
+}
 
 // The dashboard's forms are the only requests with a body; every other method is refused from
 // its head.
 Intake Routes::intake(const Request& head) {
     Intake intake;
-    if (head.method == "POST" && Dashboard::takesForm(head.path)) {
-        intake.bodyLimit = Dashboard::kFormLimit;
-    } else if (head.method != "GET" && head.method != "HEAD") {
+    if (head.method == "POST") {
+        if (std::optional<Intake> form = dashboard_.intake(head)) return std::move(*form);
+    }
+    if (head.method != "GET" && head.method != "HEAD") {
         Response res;
         refuseMethod(res);
         intake.refusal = std::move(res);
@@ -296,7 +303,7 @@ Routes::Outcome Routes::route(const Request& req, Response& res, Reply& reply, b
         if (req.path == "/analitica/activacion") {
             if (!mayWait) return Outcome::MustWait;
             activationRequest(req, res);
-        } else if (Dashboard::owns(req.path)) {
+        } else if (dashboard_.owns(req.path)) {
             if (!mayWait) return Outcome::MustWait;
             dashboard_.get(req, res);
         } else if (std::optional<std::string> file = webBuildFilePath(req.path)) {
@@ -331,7 +338,7 @@ Routes::Outcome Routes::appConfigurationRequest(const Request& req, Response& re
     std::unique_lock<std::mutex> guard;
     if (!answer) answer = cachedOrLocked(answers_, key, db_, guard);
     if (!answer) {
-        auto config = appConfiguration(db_, appId);
+        auto config = appConfigurationAnswer(db_, appId);
         if (!config.ok()) {
             guard.unlock();
             answerInternalError(req, res, config.error(), db_.unavailable());
@@ -339,7 +346,7 @@ Routes::Outcome Routes::appConfigurationRequest(const Request& req, Response& re
         }
         auto made = std::make_shared<Answer>();
         made->found = config.value().has_value();
-        if (made->found) made->body = dumpJson(ordered_json::array({std::move(*config.value())}));
+        if (made->found) made->body = std::move(*config.value());
         answers_.store(std::move(key), made);
         guard.unlock();
         answer = std::move(made);
@@ -375,9 +382,10 @@ Routes::Outcome Routes::campaignsRequest(const Request& req, Response& res, bool
         }
     }
 
+    q.today = zone_.date(nowMs() / 1000);
     // The parts of the request the answer depends on, each ended by a byte no value holds.
     std::string key = "campaigns " + std::to_string(q.appId) + '\0' + q.pais + '\0' + q.idioma +
-                      '\0' + q.plataforma;
+                      '\0' + q.plataforma + '\0' + q.today;
     for (const std::string& c : q.categorias) key += '\0' + c;
     std::shared_ptr<const Answer> answer = answers_.find(key);
     if (!answer && !mayWait) return Outcome::MustWait;
@@ -399,7 +407,7 @@ Routes::Outcome Routes::campaignsRequest(const Request& req, Response& res, bool
                 answerInternalError(req, res, list.error(), db_.unavailable());
                 return Outcome::Answered;
             }
-            made->body = dumpJson(list.value());
+            made->body = documentText(list.value());
         }
         answers_.store(std::move(key), made);
         guard.unlock();

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "adserver/http/http_server.hpp"
+#include "adserver/storage/time_zone.hpp"
 #include "adserver/timed_cache.hpp"
 #include "engine/core/result.hpp"
 
@@ -53,10 +54,11 @@ class Routes final : public HttpHandler {
   public:
     // `db`, `events`, `dashboard` and `work` must outlive these routes; `staticRoot` and
     // `webRoot` (the game's web build, web_build.hpp) are canonical, or empty for none.
-    // `logRequests`: a log line for every answer.
+    // `logRequests`: a log line for every answer. `zone`: the maker's, whose days campaigns
+    // start and end on.
     Routes(Database& db, EventWriter& events, Dashboard& dashboard, WorkPool& work,
            std::filesystem::path staticRoot, std::filesystem::path webRoot, SiteAddress site,
-           CacheSettings cache, bool logRequests);
+           CacheSettings cache, bool logRequests, TimeZone zone = {});
     Routes(const Routes&) = delete;
     Routes& operator=(const Routes&) = delete;
 
@@ -64,6 +66,10 @@ class Routes final : public HttpHandler {
     void handle(const Request& req, Reply reply) override;
     Response refusal(int status, std::string_view message) override;
     void answered(const Request& req, int status) override;
+
+    // Drops every answer kept from the database, so this server's next requests read what was
+    // just changed there (other servers read it within the cache's time).
+    void forgetCachedAnswers();
 
     // How a handler ended: its answer is in the response, or it hands it to the reply later, or
     // it must wait for the database and runs again where waiting is allowed.
@@ -102,6 +108,7 @@ class Routes final : public HttpHandler {
     TimedCache<Answer> answers_;
     TimedCache<CampaignIds> campaignIds_;
     const bool logRequests_;
+    const TimeZone zone_;
 };
 
 }  // namespace adserver

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "adserver/base/work_pool.hpp"
+#include "adserver/console/console.hpp"
 #include "adserver/http/http_server.hpp"
 #include "adserver/public_url.hpp"
 #include "adserver/reports/dashboard.hpp"
@@ -21,7 +23,6 @@
 #include "adserver/storage/database.hpp"
 #include "adserver/storage/event_log.hpp"
 #include "adserver/storage/event_writer.hpp"
-#include "adserver/work_pool.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/result.hpp"
 
@@ -135,6 +136,7 @@ struct Server::Impl {
     std::unique_ptr<EventWriter> events;
     std::unique_ptr<WorkPool> work;
     std::unique_ptr<WorkPool> hashing;
+    std::unique_ptr<Console> console;
     std::unique_ptr<Dashboard> dashboard;
     std::unique_ptr<Routes> routes;
     std::unique_ptr<HttpServer> http;
@@ -187,12 +189,20 @@ struct Server::Impl {
 
         auto settings = dashboardSettings();
         if (!settings.ok()) return fail(settings.error());
-        dashboard = std::make_unique<Dashboard>(*db, std::move(settings.value()), *work, *hashing);
+        const TimeZone zone = settings.value().zone;
+        // A change saved in the console is answered by this server at once; the routes exist
+        // by the time anyone can save one.
+        console = std::make_unique<Console>(
+            *db, Console::Settings{staticRoot.value(), address().pageBase, zone, [this] {
+                                       if (routes) routes->forgetCachedAnswers();
+                                   }});
+        dashboard = std::make_unique<Dashboard>(*db, std::move(settings.value()), *work, *hashing,
+                                                console.get());
         CacheSettings cache;
         cache.ttl = std::chrono::milliseconds(std::max(options.cacheMilliseconds, 0));
         routes = std::make_unique<Routes>(*db, *events, *dashboard, *work,
                                           std::move(staticRoot.value()), std::move(webRoot.value()),
-                                          address(), cache, options.logRequests);
+                                          address(), cache, options.logRequests, zone);
         http->serve(*routes);
         Log::info("adserver: listening on " + address().origin());
         return Result<int>::success(boundPort);
@@ -263,6 +273,7 @@ struct Server::Impl {
         http.reset();
         routes.reset();
         dashboard.reset();
+        console.reset();
         hashing.reset();
         work.reset();
         events.reset();

@@ -47,6 +47,11 @@ class TimedCache {
         entries_[std::move(key)] = Entry{std::move(value), now + ttl_};
     }
 
+    void clear() {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
+
     std::size_t size() {
         std::lock_guard lock(mutex_);
         return entries_.size();

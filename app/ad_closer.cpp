@@ -3,7 +3,7 @@
 #include "ads/house/in_nuestra_controller.hpp"
 #include "app/tap.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/sdk/simulated_sdks.hpp"
 
 namespace app {

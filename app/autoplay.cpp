@@ -1,17 +1,17 @@
 #include "app/autoplay.hpp"
 
 #include "app/tap.hpp"
+#include "consent_popup/in_gdpr_popup.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/input.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/level_menu.hpp"
 #include "game/maze/player_interaction.hpp"
-#include "privacy/in_gdpr_popup.hpp"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/tap.hpp"
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/overlay/rect.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace app {
 

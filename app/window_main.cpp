@@ -10,7 +10,7 @@
 #include "app/autoplay.hpp"
 #include "app/game_run.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/desktop/desktop_platform.hpp"
 #include "platform/sdk/ad_views.hpp"
 #include "platform/sdk/locale_device_bridge.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench/levels.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "game/maze/player_interaction.hpp"
 #include "tests/support/harness.hpp"
 

@@ -19,8 +19,8 @@
 #include <memory>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/joystick.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"

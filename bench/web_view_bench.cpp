@@ -15,7 +15,7 @@
 #include "ads/house/in_nuestra_controller.hpp"
 #include "adserver/server.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "platform/desktop/desktop_platform.hpp"

@@ -4,9 +4,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread_callback.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/locale.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/sdk/analytics_sdk.hpp"
 #include "engine/sdk/device_bridge.hpp"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/back_key.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "ui/dialog_controller.hpp"
 #include "ui/timer.hpp"
 

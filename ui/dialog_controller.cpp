@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "ui/c_extension.hpp"
 #include "ui/clone_map.hpp"
 #include "ui/incen_dialog.hpp"

@@ -20,6 +20,7 @@
 #include "ui/callback.hpp"
 #include "ui/dialog.hpp"
 #include "ui/dialog_types.hpp"
+#include "ui/rewarded_ads.hpp"
 
 namespace ui {
 
@@ -39,6 +40,8 @@ class DialogController : public engine::Component {
     Callback<> onDialogsOpened;                // whenever a dialog is shown through the controller
     Callback<> onDialogsClosed;                // when the last dialog on the stack closes
     std::vector<engine::Ref<Dialog>> dialogs;  // the stack, top last
+    // How the rewarded-ad offer reaches the ad layer.
+    RewardedAds rewardedAds;
     static DialogController* instance;
 
     // Becomes `instance`, or goes if another controller already is; survives scene loads.

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/locale.hpp"
 #include "engine/overlay/back_key.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/canvas_scaler.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "ui/dialog_controller.hpp"
 #include "ui/incen_dialog.hpp"
 #include "ui/ok_dialog.hpp"

@@ -1,21 +1,24 @@
 #include "ui/incen_dialog.hpp"
 
-#include "ads/mediation/publi_controller.hpp"
+#include <optional>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/locale.hpp"
-#include "ui/controlador_incentivado.hpp"
+#include "engine/runtime/runtime.hpp"
+#include "ui/dialog_controller.hpp"
 
 namespace ui {
 
 void IncenDialog::start() {
     Dialog::start();
-    const ControladorIncentivado* tracker = ControladorIncentivado::_Instance;
-    if (!tracker)
+    const DialogController* manager = DialogController::instance;
+    const std::optional<int> loaded =
+        manager && manager->rewardedAds.loaded ? manager->rewardedAds.loaded() : std::nullopt;
+    if (!loaded)
         engine::Log::warning("IncenDialog: no rewarded-ad tracker; the offer counts none loaded");
-    if (!tracker || tracker->incentivados_cargados <= 0) {
+    if (!loaded || *loaded <= 0) {
         if (engine::Button* yes = buttonYes.get()) {
             yes->setEnabled(false);
             if (auto* image = yes->gameObject().getComponent<engine::Image>())
@@ -30,8 +33,9 @@ void IncenDialog::start() {
 }
 
 void IncenDialog::OnYesClick() {
-    if (ads::PubliController* live = ads::PubliController::publiController)
-        live->mostrarIncentivado(0);
+    const DialogController* manager = DialogController::instance;
+    if (manager && manager->rewardedAds.show)
+        manager->rewardedAds.show(0);
     else
         engine::Log::error("PubliController: there is no live mediation controller");
     Close();

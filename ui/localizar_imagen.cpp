@@ -2,10 +2,10 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/locale.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace ui {
 

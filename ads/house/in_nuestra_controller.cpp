@@ -2,13 +2,14 @@
 
 #include "ads/house/in_nuestra_controller.hpp"
 
+#include "ads/house/catalogue_reader.hpp"
+
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
-#include "engine/json/json_document.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "privacy/consent.hpp"
 #include "privacy/in_analitica_controller.hpp"
 
@@ -31,10 +32,6 @@ OptionalText deviceIdWithConsent(engine::SettingsStore& settings) {
     return privacy::personalisedAds(settings, privacy::InAnaliticaController::pais)
                ? privacy::InAnaliticaController::id_telefono
                : std::string();
-}
-
-bool blank(std::string_view body) {
-    return body.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 }  // namespace
@@ -150,47 +147,23 @@ engine::Routine InNuestraController::solicitarCampanyas() {
 }
 
 void InNuestraController::readCampaigns(std::string_view body) {
-    if (blank(body)) {
-        campanyas.reset();
-        return;
-    }
-    engine::JsonDocument document = engine::JsonDocument::parse(body);
-    if (!document.ok()) {
-        Log::warning("house ads: the campaign document is not JSON (" + document.error() +
+    CatalogueRead read = readCatalogueBody(body);
+    if (read.outcome == CatalogueRead::Outcome::Rejected) {
+        Log::warning("house ads: the campaign document is not JSON (" + read.error +
                      "); the catalogue stays as it was");
         return;
     }
-    campanyas = GetCampanyasFromJson(document.root());
+    campanyas = std::move(read.catalogue);
 }
 
 std::optional<InNuestraController::Catalogue> InNuestraController::GetCampanyasFromJson(
     engine::JsonNode node) {
-    if (node.childCount() == 0) return std::nullopt;
-    Catalogue catalogue(node.childCount());
-    for (std::size_t i = 0; i < node.childCount(); ++i) {
-        engine::JsonNode entry = node.child(i);
-        OptionalText id = entry.member("_id").asText("0");
-        std::int32_t idApp = entry.member("id_app").asInt(-1);
-        std::optional<std::vector<InRecurso>> recursos =
-            GetRecursosFromJson(entry.member("recursos"));
-        // An entry without resources ends the reading: the positions from here on stay empty.
-        if (!recursos) break;
-        catalogue[i].emplace(std::move(id), idApp, std::move(*recursos));
-    }
-    return catalogue;
+    return readCatalogue(node);
 }
 
 std::optional<std::vector<InRecurso>> InNuestraController::GetRecursosFromJson(
     engine::JsonNode node) {
-    if (node.isMissing() || node.childCount() == 0) return std::nullopt;
-    std::vector<InRecurso> recursos;
-    recursos.reserve(node.childCount());
-    for (std::size_t i = 0; i < node.childCount(); ++i) {
-        engine::JsonNode r = node.child(i);
-        recursos.emplace_back(r.member("id").asText(""), r.member("url").asText(""),
-                              r.member("tipo").asText(""), r.member("plataforma").asText(""));
-    }
-    return recursos;
+    return readResources(node);
 }
 
 }  // namespace ads

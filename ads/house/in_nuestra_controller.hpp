@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/house/catalogue_reader.hpp"
 #include "ads/house/house_addresses.hpp"
 #include "ads/house/house_geometry.hpp"
 #include "ads/house/in_campanya.hpp"
@@ -39,7 +40,7 @@ class InUbicacion;
 
 class InNuestraController : public InControladorRedParent {
   public:
-    using Catalogue = std::vector<std::optional<InCampanya>>;
+    using Catalogue = ads::Catalogue;
 
     engine::Ref<engine::WebView> webViewInter;
     engine::Ref<engine::WebView> webViewBanner;

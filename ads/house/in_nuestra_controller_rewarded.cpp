@@ -6,8 +6,8 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace ads {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace ads {
 

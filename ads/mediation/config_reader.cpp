@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ads/mediation/text_rules.hpp"
+#include "engine/json/json_document.hpp"
 
 namespace ads {
 
@@ -59,6 +60,72 @@ Result<std::optional<std::vector<InUbicacion>>> GetUbicacionesFromJson(JsonNode 
                           std::move(waterfall.value()), std::move(description), unpaced);
     }
     return Answer::success(std::move(list));
+}
+
+ConfigurationRead readConfigurationBody(std::string_view body) {
+    ConfigurationRead read;
+    std::optional<std::string_view> inner = withoutOuterCharacters(body);
+    if (!inner) {
+        read.failure = "the body has fewer than two characters";
+        return read;
+    }
+    engine::JsonDocument document = engine::JsonDocument::parse(*inner);
+    if (!document.ok()) {
+        read.failure = "the body is not JSON: " + document.error();
+        return read;
+    }
+    JsonNode root = document.root();
+    read.tiempoEntreInterstitials = root.member("tiempo_entre_inter").asInt(60);
+    Result<std::optional<IntList>> gaps = readRequired(root, "tiempo_entre_inters", GetIntArray);
+    if (!gaps.ok()) {
+        read.failure = gaps.error();
+        return read;
+    }
+    read.tiempos_entre_inters = std::move(gaps.value());
+    Result<std::optional<StringList>> categoryNames =
+        readRequired(root, "categories", GetStringArray);
+    if (!categoryNames.ok()) {
+        read.failure = categoryNames.error();
+        return read;
+    }
+    read.categories = std::move(categoryNames.value());
+    Result<std::optional<std::vector<InUbicacion>>> received =
+        readRequired(root, "ubicaciones", GetUbicacionesFromJson);
+    if (!received.ok()) {
+        read.failure = received.error();
+        return read;
+    }
+    if (!received.value()) {
+        read.failure = "\"ubicaciones\" holds no placement";
+        return read;
+    }
+    read.ubicaciones = std::move(*received.value());
+    return read;
+}
+
+std::vector<std::optional<StringList>>* WaterfallTables::ofKind(std::string_view kind) const {
+    if (kind == "banner") return banners;
+    if (kind == "interstitial") return inters;
+    if (kind == "incentivado") return incentivados;
+    if (kind == "nativo") return nativos;
+    return nullptr;
+}
+
+std::optional<std::string> assignWaterfalls(const std::vector<InUbicacion>& placements,
+                                            const WaterfallTables& tables) {
+    for (const InUbicacion& u : placements) {
+        std::int32_t index = u.getIndiceUbicacion();
+        const std::string quoted = "\"" + u.id.value_or("") + "\"";
+        if (!u.tipo) return "placement " + quoted + ": no kind";
+        std::string kind = lowerCase(*u.tipo);
+        std::vector<std::optional<StringList>>* table = tables.ofKind(kind);
+        if (!table) continue;
+        if (index < 0 || std::size_t(index) >= table->size())
+            return "placement " + quoted + " names " + kind + " slot " + std::to_string(index) +
+                   ", but this app has " + std::to_string(table->size());
+        (*table)[std::size_t(index)] = u.orden;
+    }
+    return std::nullopt;
 }
 
 }  // namespace ads

@@ -8,7 +8,7 @@
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/sdk/device_bridge.hpp"
 
 namespace ads {

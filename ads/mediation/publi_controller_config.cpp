@@ -8,14 +8,12 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
-#include "engine/json/json_document.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/net/url_encode.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace ads {
 
-using engine::JsonNode;
 using engine::Log;
 
 namespace {
@@ -27,10 +25,6 @@ constexpr const char* kFailure =
 bool stepEnds(const std::string& why) {
     Log::warning(std::string(kFailure) + why);
     return false;
-}
-
-std::string quotedId(const InUbicacion& u) {
-    return "\"" + u.id.value_or("") + "\"";
 }
 
 }  // namespace
@@ -71,27 +65,13 @@ engine::Routine PubliController::leerDatosApp() {
 }
 
 bool PubliController::applyAppConfig(std::string_view body) {
-    std::optional<std::string_view> inner = withoutOuterCharacters(body);
-    if (!inner) return stepEnds("the body has fewer than two characters");
-    engine::JsonDocument document = engine::JsonDocument::parse(*inner);
-    if (!document.ok()) return stepEnds("the body is not JSON: " + document.error());
-    JsonNode root = document.root();
-
+    ConfigurationRead read = readConfigurationBody(body);
     // Each value is stored as soon as it is read: a later failure leaves it in.
-    tiempoEntreInterstitials = root.member("tiempo_entre_inter").asInt(60);
-    engine::Result<std::optional<IntList>> gaps =
-        readRequired(root, "tiempo_entre_inters", GetIntArray);
-    if (!gaps.ok()) return stepEnds(gaps.error());
-    tiempos_entre_inters = std::move(gaps.value());
-    engine::Result<std::optional<StringList>> categoryNames =
-        readRequired(root, "categories", GetStringArray);
-    if (!categoryNames.ok()) return stepEnds(categoryNames.error());
-    categories = std::move(categoryNames.value());
-    engine::Result<std::optional<std::vector<InUbicacion>>> received =
-        readRequired(root, "ubicaciones", GetUbicacionesFromJson);
-    if (!received.ok()) return stepEnds(received.error());
-    if (!received.value()) return stepEnds("\"ubicaciones\" holds no placement");
-    const std::vector<InUbicacion>& placements = *received.value();
+    if (read.tiempoEntreInterstitials) tiempoEntreInterstitials = *read.tiempoEntreInterstitials;
+    if (read.tiempos_entre_inters) tiempos_entre_inters = std::move(*read.tiempos_entre_inters);
+    if (read.categories) categories = std::move(*read.categories);
+    if (!read.ok()) return stepEnds(read.failure);
+    const std::vector<InUbicacion>& placements = read.ubicaciones;
 
     if (!asignarOrdenRedesEnUbicaciones(placements)) return false;
 
@@ -118,19 +98,9 @@ std::optional<PubliController::KindTables> PubliController::tablesOfKind(std::st
 }
 
 bool PubliController::asignarOrdenRedesEnUbicaciones(const std::vector<InUbicacion>& placements) {
-    for (const InUbicacion& u : placements) {
-        std::int32_t index = u.getIndiceUbicacion();
-        if (!u.tipo) return stepEnds("placement " + quotedId(u) + ": no kind");
-        std::string kind = lowerCase(*u.tipo);
-        std::optional<KindTables> tables = tablesOfKind(kind);
-        if (!tables) continue;
-        std::vector<std::optional<StringList>>* table = tables->waterfalls;
-        if (index < 0 || std::size_t(index) >= table->size())
-            return stepEnds("placement " + quotedId(u) + " names " + kind + " slot " +
-                            std::to_string(index) + ", but this app has " +
-                            std::to_string(table->size()));
-        (*table)[std::size_t(index)] = u.orden;
-    }
+    if (std::optional<std::string> why = assignWaterfalls(
+            placements, {&ordenBanners, &ordenInters, &ordenIncentivados, &ordenNativos}))
+        return stepEnds(*why);
     return true;
 }
 

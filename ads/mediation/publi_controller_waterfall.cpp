@@ -6,7 +6,7 @@
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace ads {
 

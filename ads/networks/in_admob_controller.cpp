@@ -6,7 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "privacy/consent.hpp"
 #include "privacy/in_analitica_controller.hpp"
 

@@ -278,6 +278,7 @@ class Connection final : public ConnectionBase,
                 return refuse(400, "a GET or HEAD request carries no body");
             return refuse(413, "this address takes no body");
         }
+        hold_ = std::move(intake.hold);
         if (!parser_->chunked() && !length) return refuse(411, "a body needs its length");
         if (length && *length > intake.bodyLimit)
             return refuse(413, "the body is longer than this address takes");
@@ -370,6 +371,9 @@ class Connection final : public ConnectionBase,
     void onWritten(boost::system::error_code ec) {
         if (state_ == State::Closed) return;
         shared_.handler->answered(request_, status_);
+        // What the route counted of its body is freed with it.
+        std::string().swap(request_.body);
+        hold_.reset();
         head_.clear();
         body_.clear();
         if (ec) return close();
@@ -416,6 +420,7 @@ class Connection final : public ConnectionBase,
     std::size_t lingered_ = 0;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    std::shared_ptr<const void> hold_;  // the route's count of a body it takes (Intake::hold)
     Request request_;
     std::string head_;
     std::string body_;

@@ -39,6 +39,10 @@ struct Intake {
     std::optional<Response> refusal;
     // The most body the route takes; 0: it takes none.
     std::size_t bodyLimit = 0;
+    // Kept by the connection until the answer is written or the connection closes, whichever
+    // comes first: a route that takes large bodies counts, with it, how many it is reading and
+    // holding at once.
+    std::shared_ptr<const void> hold;
 };
 
 class HttpHandler {

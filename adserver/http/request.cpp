@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "adserver/query_values.hpp"
+#include "adserver/base/query_values.hpp"
 
 namespace adserver {
 namespace {

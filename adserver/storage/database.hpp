@@ -100,7 +100,7 @@ class Statement {
 class Database {
   public:
     // The schema this code writes and reads (schema.hpp).
-    static constexpr std::int64_t kSchemaVersion = 3;
+    static constexpr std::int64_t kSchemaVersion = 4;
 
     struct OpenOptions {
         std::string path;  // a file, ":memory:", or a "postgresql://" address

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "adserver/query_values.hpp"
+#include "adserver/base/query_values.hpp"
 
 namespace adserver {
 namespace {

@@ -127,11 +127,67 @@ CREATE TABLE admin_sessions (
 );
 )sql";
 
+// Version 4: the maker's console. Named users with a role and a password hash each, and the user
+// every session belongs to (sessions from before named none: their holders log in again); every
+// change made in the console, with who made it, when, and the state it replaced; a revision per
+// app and per campaign, so two editors saving the same thing never overwrite each other; how many
+// placements of each kind an app's release has room for (a placement past them would end the
+// app's configuration step, and with it all its ads); campaign dates, and the folder of a
+// campaign's pages under publi/campanyas/.
+constexpr std::string_view kConsole = R"sql(
+CREATE TABLE admin_users (
+    name          TEXT PRIMARY KEY,
+    role          TEXT NOT NULL CHECK (role IN ('viewer', 'editor')),
+    password_hash TEXT NOT NULL,                 -- crypt(3)
+    created_ms    {ms} NOT NULL
+);
+DELETE FROM admin_sessions;
+ALTER TABLE admin_sessions ADD COLUMN user_name TEXT NOT NULL DEFAULT '';
+CREATE TABLE changes (
+    id              {serial},
+    at_ms           {ms} NOT NULL,
+    user_name       TEXT NOT NULL,
+    subject         TEXT NOT NULL CHECK (subject IN ('app', 'campaign', 'creative')),
+    subject_id      TEXT NOT NULL,               -- app id, campaign id, or campaign id "/" file
+    revision_before {ms},                        -- NULL: it did not exist (or has no revision)
+    revision_after  {ms},
+    before_doc      TEXT,                        -- JSON; NULL: it did not exist
+    after_doc       TEXT,                        -- JSON; NULL: it was removed
+    summary         TEXT NOT NULL,
+    reverts         {ms}                         -- the change this one undid
+);
+CREATE INDEX changes_by_subject ON changes (subject, subject_id);
+ALTER TABLE apps ADD COLUMN revision {ms} NOT NULL DEFAULT 1;
+ALTER TABLE apps ADD COLUMN banner_slots INTEGER NOT NULL DEFAULT 1
+    CHECK (banner_slots BETWEEN 0 AND 100);
+ALTER TABLE apps ADD COLUMN interstitial_slots INTEGER NOT NULL DEFAULT 1
+    CHECK (interstitial_slots BETWEEN 0 AND 100);
+ALTER TABLE apps ADD COLUMN rewarded_slots INTEGER NOT NULL DEFAULT 1
+    CHECK (rewarded_slots BETWEEN 0 AND 100);
+ALTER TABLE apps ADD COLUMN native_slots INTEGER NOT NULL DEFAULT 1
+    CHECK (native_slots BETWEEN 0 AND 100);
+-- An app's release has room for the placements it is sent today, or it would get no ads now.
+UPDATE apps SET
+    banner_slots = (SELECT coalesce(max(numero), 0) FROM ubicaciones u
+                    WHERE u.app_id = apps.id AND u.tipo = 'banner'),
+    interstitial_slots = (SELECT coalesce(max(numero), 0) FROM ubicaciones u
+                          WHERE u.app_id = apps.id AND u.tipo = 'interstitial'),
+    rewarded_slots = (SELECT coalesce(max(numero), 0) FROM ubicaciones u
+                      WHERE u.app_id = apps.id AND u.tipo = 'incentivado'),
+    native_slots = (SELECT coalesce(max(numero), 0) FROM ubicaciones u
+                    WHERE u.app_id = apps.id AND u.tipo = 'nativo');
+ALTER TABLE campanyas ADD COLUMN revision {ms} NOT NULL DEFAULT 1;
+ALTER TABLE campanyas ADD COLUMN starts_on TEXT;  -- 'YYYY-MM-DD', the maker's day; NULL: no start
+ALTER TABLE campanyas ADD COLUMN ends_on TEXT;    -- the last day it runs; NULL: no end
+ALTER TABLE campanyas ADD COLUMN folder TEXT;     -- under publi/campanyas/; NULL: its id
+)sql";
+
 // The migration that brings a database of version `number - 1` to `number`.
 constexpr std::pair<std::int64_t, std::string_view> kMigrations[] = {
     {1, kFirstSchema},
     {2, kActivations},
     {3, kImpressionIdsAndSessions},
+    {4, kConsole},
 };
 static_assert(std::size(kMigrations) == Database::kSchemaVersion);
 

@@ -8,11 +8,15 @@
 
 -- Apps. `codigo` begins every placement id of the app; `version` is the current release (every
 -- release gets the same configuration); `tiempo_entre_inter` is the gap, in seconds, between
--- interstitials once the stepped gaps below have been used up.
-INSERT INTO apps (id, codigo, nombre, version, plataforma, tiempo_entre_inter) VALUES
-    (1, 'Laberinto3D',  'Laberinto 3D',     '1', 'Android', 120),
-    (2, 'TorreBloques', 'Torre de Bloques', '1', 'Android', 90),
-    (3, 'CarrerasMini', 'Carreras Mini',    '2', 'Android', 90);
+-- interstitials once the stepped gaps below have been used up. The four `*_slots` say how many
+-- placements of each kind the app's release has room for: a placement numbered past them would
+-- end the app's configuration step, and the run would have no ads (the maze game has two
+-- interstitials, the second for its "more apps" button).
+INSERT INTO apps (id, codigo, nombre, version, plataforma, tiempo_entre_inter,
+                  banner_slots, interstitial_slots, rewarded_slots, native_slots) VALUES
+    (1, 'Laberinto3D',  'Laberinto 3D',     '1', 'Android', 120, 1, 2, 1, 1),
+    (2, 'TorreBloques', 'Torre de Bloques', '1', 'Android', 90,  1, 1, 1, 0),
+    (3, 'CarrerasMini', 'Carreras Mini',    '2', 'Android', 90,  1, 1, 1, 0);
 
 -- Stepped gaps between interstitials, in order of use: a new player sees them rarely at first.
 INSERT INTO app_tiempos (app_id, orden, segundos) VALUES
@@ -63,10 +67,11 @@ INSERT INTO ubicacion_redes (app_id, tipo, numero, orden, red) VALUES
 -- House-ad campaigns; `id_app` is the app a campaign promotes, and an app is never offered its
 -- own campaigns. Targeting: no rows in campanya_paises / campanya_idiomas / campanya_categorias
 -- means every country / language / app category.
-INSERT INTO campanyas (id, id_app, nombre, activa) VALUES
-    ('crest-torre-bloques', 2, 'Torre de Bloques',           1),
-    ('crest-carreras-mini', 3, 'Carreras Mini en español',   1),
-    ('crest-laberinto-3d',  1, 'Laberinto 3D',               1);
+-- `folder` is where the console puts a campaign's uploaded pages, under publi/campanyas/.
+INSERT INTO campanyas (id, id_app, nombre, activa, folder) VALUES
+    ('crest-torre-bloques', 2, 'Torre de Bloques',           1, 'torre-bloques'),
+    ('crest-carreras-mini', 3, 'Carreras Mini en español',   1, 'carreras-mini'),
+    ('crest-laberinto-3d',  1, 'Laberinto 3D',               1, 'laberinto-3d');
 
 INSERT INTO campanya_categorias (campanya, categoria) VALUES
     ('crest-torre-bloques', 'puzzle'), ('crest-torre-bloques', 'casual'),

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/runtime.hpp"
 #include "engine/core/world.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace engine {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/anchor.hpp"
 #include "engine/overlay/rect.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace engine {
 namespace {

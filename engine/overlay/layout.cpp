@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/core/world.hpp"
 #include "engine/overlay/rect.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <unordered_map>
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace engine {
 namespace {

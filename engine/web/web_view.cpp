@@ -1,8 +1,8 @@
 #include "engine/web/web_view.hpp"
 
 #include "engine/core/ref.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/core/world.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace engine {
 namespace {

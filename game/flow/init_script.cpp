@@ -1,6 +1,6 @@
 #include "game/flow/init_script.hpp"
 
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/stored_settings.hpp"
 

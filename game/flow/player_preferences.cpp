@@ -13,7 +13,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace game {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "game/flow/palette.hpp"
 #include "game/flow/player_preferences.hpp"
 

@@ -4,11 +4,13 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/networks/in_admob_controller.hpp"
 #include "ads/networks/in_unity_ads_controller.hpp"
+#include "consent_popup/gdpr_popup_panel.hpp"
+#include "consent_popup/in_gdpr_popup.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/back_key.hpp"
 #include "engine/overlay/builder.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "game/flow/activar_en_tiempo.hpp"
 #include "game/flow/build_settings.hpp"
 #include "game/flow/init_script.hpp"
@@ -21,12 +23,11 @@
 #include "game/levelmenu/levels_scene.hpp"
 #include "game/maze/game_scene.hpp"
 #include "game/maze/level_records.hpp"
-#include "privacy/gdpr_popup_panel.hpp"
 #include "privacy/in_analitica_controller.hpp"
-#include "privacy/in_gdpr_popup.hpp"
+#include "rewards/coins_controller.hpp"
+#include "rewards/controlador_incentivado.hpp"
+#include "rewards/rewarded_ads_answer.hpp"
 #include "ui/cambiar_color_barra.hpp"
-#include "ui/coins_controller.hpp"
-#include "ui/controlador_incentivado.hpp"
 #include "ui/dialog_controller.hpp"
 #include "ui/dialog_templates.hpp"
 #include "ui/localizar_imagen.hpp"
@@ -103,6 +104,7 @@ void buildFirstScene(engine::Runtime& rt, const SceneSettings& settings) {
 
     // The dialog manager with its four templates, for every screen from here on.
     auto* dialogs = w.createObject("DialogController")->addComponent<ui::DialogController>();
+    dialogs->rewardedAds = ui::rewardedAdsAnswer();
     ui::buildDialogTemplates(*dialogs);
 }
 

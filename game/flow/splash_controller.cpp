@@ -2,13 +2,13 @@
 
 #include "ads/house/in_nuestra_controller.hpp"
 #include "ads/mediation/publi_controller.hpp"
+#include "consent_popup/in_gdpr_popup.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "game/flow/build_settings.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/stored_settings.hpp"
-#include "privacy/in_gdpr_popup.hpp"
 #include "ui/dialog_controller.hpp"
 
 namespace game {

@@ -12,7 +12,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "ui/coins_controller.hpp"
+#include "rewards/coins_controller.hpp"
 
 namespace game {
 

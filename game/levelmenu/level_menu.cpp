@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/canvas_scaler.hpp"
 #include "engine/overlay/rect.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/flow/stored_settings.hpp"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/level_menu.hpp"
 #include "game/maze/level_records.hpp"

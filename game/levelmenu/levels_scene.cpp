@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/back_key.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/layout.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "game/flow/banner_area.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace game {
 

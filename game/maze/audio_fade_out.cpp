@@ -1,7 +1,7 @@
 #include "game/maze/audio_fade_out.hpp"
 
 #include "engine/core/ref.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace game {
 

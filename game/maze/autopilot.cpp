@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/resource_store.hpp"
 #include "game/maze/level_plan.hpp"
 

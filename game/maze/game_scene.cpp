@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/audio/audio.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/joystick.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/palette.hpp"

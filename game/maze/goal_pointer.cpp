@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/resource_store.hpp"
 #include "game/maze/level_plan.hpp"
 #include "game/maze/player_interaction.hpp"

@@ -6,9 +6,9 @@
 
 #include "ads/house/in_nuestra_controller.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/input.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/resource_store.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/language.hpp"

@@ -6,8 +6,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "game/maze/player_interaction.hpp"
 
 namespace game {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "platform/desktop/opening_mixer.hpp"
 #include "platform/desktop/x11_window_size.hpp"

@@ -35,8 +35,8 @@
 #include <string>
 
 #include "engine/audio/audio.hpp"
-#include "engine/core/platform.hpp"
 #include "engine/core/wall_clock.hpp"
+#include "engine/runtime/platform.hpp"
 #include "platform/desktop/desktop_device.hpp"
 #include "platform/desktop/gamepads.hpp"
 #include "platform/desktop/pointer_mapper.hpp"

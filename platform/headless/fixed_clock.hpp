@@ -5,7 +5,7 @@
 // for the run's HTTP requests to complete before the next frame) and the simulated SDKs' work
 // (their virtual clock moves on with the frames, and each frame waits for what fell due).
 
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/sdk/sdk_clock.hpp"
 
 namespace headless {

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/platform.hpp"
 #include "engine/core/wall_clock.hpp"
+#include "engine/runtime/platform.hpp"
 #include "platform/headless/fixed_clock.hpp"
 #include "platform/headless/headless_web_views.hpp"
 #include "platform/headless/memory_device.hpp"

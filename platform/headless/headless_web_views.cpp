@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/runtime.hpp"
 #include "engine/net/http_client.hpp"
 #include "engine/net/url_policy.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace headless {
 

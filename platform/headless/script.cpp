@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/overlay_group.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace headless {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/back_key.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/canvas_scaler.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace sdk {
 namespace ov = engine::overlay;

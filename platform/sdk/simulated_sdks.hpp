@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/core/platform.hpp"
+#include "engine/runtime/platform.hpp"
 #include "engine/sdk/ad_cover.hpp"
 #include "platform/sdk/ad_screen.hpp"
 #include "platform/sdk/sdk_clock.hpp"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "platform/gl/gl_api.hpp"
 

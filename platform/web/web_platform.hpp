@@ -26,8 +26,8 @@
 #include <set>
 #include <string>
 
-#include "engine/core/platform.hpp"
 #include "engine/core/wall_clock.hpp"
+#include "engine/runtime/platform.hpp"
 #include "platform/desktop/tilt_sensor.hpp"
 #include "platform/gl/overlay_viewport.hpp"
 #include "platform/gl/renderer.hpp"

@@ -53,16 +53,22 @@ TEST_F(ActivationsTest, ADatabaseOfTheFirstSchemaIsMigratedAndKeepsItsData) {
     startServer();
     server->stop();
     {
-        // What a server of the first schema left: no activations, impression ids or sessions,
-        // version 1.
+        // What a server of the first schema left: no activations, impression ids, sessions,
+        // users, history, revisions, room per kind or campaign dates, version 1.
         auto db = openDatabase();
         ASSERT_TRUE(db);
         auto guard = db->lock();
-        ASSERT_TRUE(db->execute("DROP TABLE activaciones; DROP TABLE admin_sessions; "
-                                "DROP INDEX eventos_una_vez; "
-                                "ALTER TABLE eventos DROP COLUMN id_impresion; "
-                                "PRAGMA user_version = 1;")
-                        .ok());
+        std::string sql =
+            "DROP TABLE activaciones; DROP TABLE admin_sessions; DROP INDEX eventos_una_vez; "
+            "ALTER TABLE eventos DROP COLUMN id_impresion; DROP TABLE admin_users; "
+            "DROP TABLE changes; ";
+        for (const char* column :
+             {"revision", "banner_slots", "interstitial_slots", "rewarded_slots", "native_slots"})
+            sql += "ALTER TABLE apps DROP COLUMN " + std::string(column) + "; ";
+        for (const char* column : {"revision", "starts_on", "ends_on", "folder"})
+            sql += "ALTER TABLE campanyas DROP COLUMN " + std::string(column) + "; ";
+        const adserver::Status undone = db->execute(sql + "PRAGMA user_version = 1;");
+        ASSERT_TRUE(undone.ok()) << undone.error();
     }
     startServer();
     EXPECT_EQ(activate("id=1&version=1"), 204);
@@ -76,6 +82,16 @@ TEST_F(ActivationsTest, ADatabaseOfTheFirstSchemaIsMigratedAndKeepsItsData) {
     auto apps = db->prepare("SELECT count(*) FROM apps;");
     ASSERT_TRUE(apps.step());
     EXPECT_EQ(apps.integer(0), 3);  // the seed was not loaded again, nor lost
+    // Each release has room for the placements it was being sent, or it would get no ads now.
+    auto room = db->prepare(
+        "SELECT id, banner_slots, interstitial_slots, rewarded_slots, native_slots, revision "
+        "FROM apps ORDER BY id;");
+    std::vector<std::string> rows;
+    while (room.step())
+        rows.push_back(room.text(0) + ": " + room.text(1) + " " + room.text(2) + " " +
+                       room.text(3) + " " + room.text(4) + ", revision " + room.text(5));
+    EXPECT_EQ(rows, (std::vector<std::string>{"1: 1 2 1 1, revision 1", "2: 1 1 1 0, revision 1",
+                                              "3: 1 1 1 0, revision 1"}));
 }
 
 }  // namespace

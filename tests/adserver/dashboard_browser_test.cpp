@@ -43,7 +43,7 @@ TEST_F(DashboardInTheBrowser, LogsInRefusesAWrongPasswordAndDrawsTheSeededFigure
     ASSERT_TRUE(typeAndSubmit("correct horse"));
     EXPECT_EQ(browser.evaluate("location.pathname"), "/admin/login");
     EXPECT_EQ(browser.evaluate("document.querySelector('.refused')?.textContent"),
-              "Wrong password.");
+              "Wrong user or password.");
     EXPECT_EQ(browser.evaluate("document.querySelectorAll('svg.chart').length"), 0);
 
     ASSERT_TRUE(typeAndSubmit(kPassword));

@@ -36,7 +36,7 @@ TEST_F(DashboardTest, OnlyTheRightPasswordGetsInAndTheCookieKeepsToTheDashboard)
         EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms) << wrong;
     }
 
-    EXPECT_NE(TestClient(base).get("/admin/login?refused")->body.find("Wrong password"),
+    EXPECT_NE(TestClient(base).get("/admin/login?refused")->body.find("Wrong user or password"),
               std::string::npos);
     auto in = login(base, "correct+horse+battery");  // as a browser writes the form
     ASSERT_TRUE(in);
@@ -57,8 +57,14 @@ TEST_F(DashboardTest, OnlyTheRightPasswordGetsInAndTheCookieKeepsToTheDashboard)
     altered[0] = altered[0] == 'a' ? 'b' : 'a';
     EXPECT_EQ(dashboard(base, altered)->status, 303);
 
-    // Logging out ends the session for good.
-    TestClient(base).post("/admin/logout", "", "text/plain",
+    // Logging out takes the session's form token, like every form, and ends the session for good.
+    auto withoutToken =
+        TestClient(base).post("/admin/logout", "", "application/x-www-form-urlencoded",
+                              {{"Cookie", "maze_admin=" + token}, {"Origin", base}});
+    EXPECT_EQ(withoutToken->status, 403);
+    EXPECT_EQ(dashboard(base, token)->status, 200);
+    TestClient(base).post("/admin/logout", "csrf=" + adserver::csrfToken(token),
+                          "application/x-www-form-urlencoded",
                           {{"Cookie", "maze_admin=" + token}, {"Origin", base}});
     EXPECT_EQ(dashboard(base, token)->status, 303);
     // Other forms are still refused.

@@ -207,6 +207,19 @@ bool DevToolsBrowser::evaluateAndWaitForLoad(const std::string& expression) {
     return waitForEvent("Page.loadEventFired", 20s);
 }
 
+bool DevToolsBrowser::chooseFiles(const std::string& selector,
+                                  const std::vector<std::string>& files) {
+    json node = call("Runtime.evaluate",
+                     {{"expression", "document.querySelector(" + json(selector).dump() + ")"}});
+    if (node.is_null() || !node["result"].contains("objectId")) {
+        lastError_ = "no element " + selector;
+        return false;
+    }
+    return !call("DOM.setFileInputFiles",
+                 {{"files", files}, {"objectId", node["result"]["objectId"]}})
+                .is_null();
+}
+
 std::string DevToolsBrowser::screenshot() {
     json r = call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}});
     if (r.is_null() || !r.contains("data")) return "";

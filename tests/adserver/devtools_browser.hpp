@@ -37,6 +37,9 @@ class DevToolsBrowser {
     nlohmann::json evaluate(const std::string& expression);
     // Runs `expression` (one that submits a form or follows a link) and waits for the next page.
     bool evaluateAndWaitForLoad(const std::string& expression);
+    // Chooses `files` (paths) in the page's file input `selector`, as a person picking them in
+    // the browser's dialog would.
+    bool chooseFiles(const std::string& selector, const std::vector<std::string>& files);
     // The visible page as PNG bytes.
     std::string screenshot();
 

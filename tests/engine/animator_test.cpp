@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/builder.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/log_capture.hpp"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/locale.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/event_system.hpp"
 #include "engine/overlay/joystick.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/log_capture.hpp"
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/canvas_scaler.hpp"
 #include "engine/overlay/event_system.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/engine/allocation_count.hpp"
 #include "tests/support/log_capture.hpp"

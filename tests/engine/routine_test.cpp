@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/log_capture.hpp"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/audio/audio.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/data_file.hpp"
 #include "engine/store/settings_store.hpp"
 #include "engine/store/settings_text.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/log_capture.hpp"
 

@@ -9,11 +9,11 @@
 
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/server_setting/ad_server_connection.hpp"
+#include "consent_popup/gdpr_popup_panel.hpp"
+#include "consent_popup/in_gdpr_popup.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "game/flow/stored_settings.hpp"
-#include "privacy/gdpr_popup_panel.hpp"
 #include "privacy/in_analitica_controller.hpp"
-#include "privacy/in_gdpr_popup.hpp"
 #include "tests/support/command.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/temp_folder.hpp"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/layout.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "game/levelmenu/helper.hpp"
 #include "game/levelmenu/page.hpp"
 #include "platform/headless/headless_platform.hpp"

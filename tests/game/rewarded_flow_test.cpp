@@ -10,8 +10,8 @@
 #include "app/ad_closer.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "game/flow/stored_settings.hpp"
+#include "rewards/controlador_incentivado.hpp"
 #include "tests/support/harness.hpp"
-#include "ui/controlador_incentivado.hpp"
 
 namespace {
 

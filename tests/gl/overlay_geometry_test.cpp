@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/overlay_group.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/gl/font.hpp"
 #include "platform/gl/glyph_atlas.hpp"
 #include "platform/headless/headless_platform.hpp"

@@ -12,7 +12,7 @@
 #include "ads/house/in_nuestra_controller.hpp"
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/server_setting/ad_server_connection.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/manual_wall_clock.hpp"
 #include "tests/support/temp_folder.hpp"

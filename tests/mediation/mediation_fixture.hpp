@@ -13,7 +13,7 @@
 
 #include "ads/mediation/in_controlador_red_parent.hpp"
 #include "ads/mediation/publi_controller.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/sdk/device_bridge.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/manual_wall_clock.hpp"

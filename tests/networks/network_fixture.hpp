@@ -13,7 +13,7 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "ads/networks/in_admob_controller.hpp"
 #include "ads/networks/in_unity_ads_controller.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/manual_wall_clock.hpp"
 

@@ -12,7 +12,7 @@
 #include "ads/networks/in_admob_controller.hpp"
 #include "ads/networks/in_unity_ads_controller.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "privacy/in_analitica_controller.hpp"
 #include "tests/support/log_capture.hpp"

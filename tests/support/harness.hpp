@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/net/server_endpoint.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/log_capture.hpp"

@@ -7,11 +7,11 @@
 #include "ads/mediation/publi_controller.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/store/settings_store.hpp"
+#include "rewards/coins_controller.hpp"
+#include "rewards/controlador_incentivado.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/ui/ui_fixture.hpp"
-#include "ui/coins_controller.hpp"
-#include "ui/controlador_incentivado.hpp"
 
 namespace ui_test {
 namespace {

@@ -11,9 +11,10 @@
 #include "engine/input/input.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "platform/headless/script.hpp"
+#include "rewards/controlador_incentivado.hpp"
+#include "rewards/rewarded_ads_answer.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/ui/ui_fixture.hpp"
-#include "ui/controlador_incentivado.hpp"
 #include "ui/dialog_controller.hpp"
 #include "ui/dialog_templates.hpp"
 #include "ui/incen_dialog.hpp"
@@ -39,6 +40,7 @@ class Dialogs {
         tracker =
             w.createObject("ControladorIncentivado")->addComponent<ui::ControladorIncentivado>();
         controller = w.createObject("DialogController")->addComponent<ui::DialogController>();
+        controller->rewardedAds = ui::rewardedAdsAnswer();
         ui::buildDialogTemplates(*controller);
         w.endBatch();
         run.frames(1);
@@ -348,6 +350,25 @@ TEST(DialogLifecycle, TheOfferSpeaksTheSystemLanguage) {
         d.settle();
         EXPECT_FALSE(d.controller->IsDialogShowing());
     }
+}
+
+// The kit alone, its offer unanswered by the ad layer: it counts none loaded, however many the
+// readiness count holds, and its yes finds no controller to ask.
+TEST(DialogLifecycle, TheOfferWithoutTheAdLayerCountsNoneLoaded) {
+    Dialogs d;
+    d.controller->rewardedAds = {};
+    d.tracker->incentivados_cargados = 1;
+    d.controller->ShowDialog(int(DialogType::Incen));
+    d.run.frames(1);
+    auto* offer = dynamic_cast<ui::IncenDialog*>(d.controller->current.get());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(offer->buttonYes->enabled());
+    EXPECT_TRUE(LogCapture::contains("IncenDialog: no rewarded-ad tracker"));
+    offer->OnYesClick();
+    EXPECT_TRUE(LogCapture::contains("PubliController: there is no live mediation controller"));
+    EXPECT_FALSE(LogCapture::contains("aaa: Cargando Incentivado"));
+    d.settle();
+    EXPECT_FALSE(d.controller->IsDialogShowing());
 }
 
 }  // namespace

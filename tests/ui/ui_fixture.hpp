@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/builder.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "tests/support/log_capture.hpp"
 

@@ -24,6 +24,7 @@ add_custom_command(OUTPUT ${fontFolder}/LICENSE-DejaVu.txt
 add_custom_target(maze_web_fonts DEPENDS ${fonts} ${fontFolder}/LICENSE-DejaVu.txt)
 
 add_executable(maze3d web_main.cpp ad_closer.cpp autoplay.cpp options.cpp tap.cpp)
+maze_room(maze3d app)
 target_link_libraries(maze3d PRIVATE maze_game maze_web)
 set_target_properties(maze3d PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${webFolder})
 target_link_options(maze3d PRIVATE

@@ -4,7 +4,7 @@
 // pixels of mixed colour; unsmoothed, each pixel is the wall's or the floor's.
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "tests/desktop/screenshot/screenshot_fixture.hpp"
 
 namespace desktop_test {

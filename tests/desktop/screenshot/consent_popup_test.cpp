@@ -5,10 +5,10 @@
 #include <SDL.h>
 
 #include "ads/mediation/publi_controller.hpp"
+#include "consent_popup/in_gdpr_popup.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "game/flow/scenes.hpp"
 #include "game/flow/stored_settings.hpp"
-#include "privacy/in_gdpr_popup.hpp"
 #include "tests/desktop/screenshot/screenshot_fixture.hpp"
 #include "tests/support/temp_folder.hpp"
 

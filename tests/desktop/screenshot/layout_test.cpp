@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "consent_popup/in_gdpr_popup.hpp"
 #include "engine/overlay/joystick.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/store/settings_store.hpp"
@@ -16,7 +17,6 @@
 #include "game/flow/splash_controller.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/levelmenu/level_menu.hpp"
-#include "privacy/in_gdpr_popup.hpp"
 #include "tests/desktop/screenshot/game_screens_fixture.hpp"
 
 namespace desktop_test {

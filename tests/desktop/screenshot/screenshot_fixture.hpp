@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "platform/desktop/desktop_platform.hpp"
 #include "platform/sdk/locale_device_bridge.hpp"
 #include "tests/desktop/screenshot/virtual_display.hpp"

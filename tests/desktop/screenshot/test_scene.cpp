@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/builder.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace desktop_test {
 

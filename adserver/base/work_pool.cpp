@@ -1,4 +1,4 @@
-#include "adserver/work_pool.hpp"
+#include "adserver/base/work_pool.hpp"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>

@@ -1,4 +1,4 @@
-#include "privacy/in_gdpr_popup.hpp"
+#include "consent_popup/in_gdpr_popup.hpp"
 
 #include <string>
 
@@ -7,10 +7,10 @@
 #include "ads/mediation/text_rules.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/input/device.hpp"
 #include "engine/input/locale.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "privacy/consent.hpp"
 #include "privacy/consent_listener.hpp"

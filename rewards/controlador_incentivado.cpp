@@ -1,10 +1,10 @@
-#include "ui/controlador_incentivado.hpp"
+#include "rewards/controlador_incentivado.hpp"
 
 #include <limits>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
+#include "engine/runtime/runtime.hpp"
 
 namespace ui {
 

@@ -1,11 +1,11 @@
-#include "ui/coins_controller.hpp"
+#include "rewards/coins_controller.hpp"
 
 #include <string>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/runtime.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "ui/c_extension.hpp"
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "engine/core/main_thread_queue.hpp"
-#include "engine/core/platform.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
+#include "engine/runtime/platform.hpp"
 
 namespace engine {
 

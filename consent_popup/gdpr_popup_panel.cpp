@@ -1,13 +1,13 @@
-#include "privacy/gdpr_popup_panel.hpp"
+#include "consent_popup/gdpr_popup_panel.hpp"
 
 #include <string>
 
+#include "consent_popup/in_gdpr_popup.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/overlay/back_key.hpp"
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/layout.hpp"
 #include "engine/overlay/widgets.hpp"
-#include "privacy/in_gdpr_popup.hpp"
 
 namespace privacy {
 

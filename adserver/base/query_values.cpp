@@ -1,4 +1,4 @@
-#include "adserver/query_values.hpp"
+#include "adserver/base/query_values.hpp"
 
 #include <charconv>
 #include <limits>
