@@ -380,7 +380,7 @@ int main(int argc, char** argv) {
     allowManyConnections();
     adserver::Server server(options);
     const auto started = server.start();
-    if (!started.ok()) return failed(started.error);
+    if (!started.ok()) return failed(started.error());
     std::cout << "listening on " << server.baseUrl() << std::endl;
 
     int received = 0;

@@ -151,7 +151,7 @@ struct Server::Impl {
         return site;
     }
 
-    StartResult start() {
+    Result<int> start() {
         if (options.certFile.empty() != options.keyFile.empty())
             return fail("https needs both a certificate and a key file");
         auto base = pageBaseFor(options);
@@ -205,7 +205,7 @@ struct Server::Impl {
                                           address(), cache, options.logRequests, zone);
         http->serve(*routes);
         Log::info("adserver: listening on " + address().origin());
-        return {boundPort, ""};
+        return Result<int>::success(boundPort);
     }
 
     HttpSettings httpSettings() const {
@@ -255,10 +255,10 @@ struct Server::Impl {
         return Result<bool>::success(true);
     }
 
-    StartResult fail(std::string why) {
+    Result<int> fail(std::string why) {
         Log::error("adserver: cannot start: " + why);
         shutDown();
-        return {0, std::move(why)};
+        return Result<int>::failure(std::move(why));
     }
 
     // Stops serving and drops the routes and the database.
@@ -291,8 +291,9 @@ Server::~Server() {
     stop();
 }
 
-Server::StartResult Server::start() {
-    if (impl_->http) return {0, "already running on port " + std::to_string(impl_->boundPort)};
+Result<int> Server::start() {
+    if (impl_->http)
+        return Result<int>::failure("already running on port " + std::to_string(impl_->boundPort));
     // Every step returns its failure; what can still throw is the standard library (reading the
     // seed, allocating, starting the thread), and it must not reach the owner.
     try {

@@ -41,6 +41,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.hpp"
+
 namespace adserver {
 
 class Database;
@@ -86,20 +88,15 @@ class Server {
         std::string timeZone = "UTC";
     };
 
-    struct StartResult {
-        int port = 0;       // the bound port when started
-        std::string error;  // why it did not start, else empty
-        bool ok() const { return error.empty(); }
-    };
-
     explicit Server(Options options);
     ~Server();  // stops
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
     // Opens (and on first use seeds) the database, binds and starts serving on its own threads.
-    // Returns once connections are being accepted. Never throws.
-    StartResult start();
+    // Returns once connections are being accepted, with the bound port, or why it did not
+    // start. Never throws.
+    engine::Result<int> start();
     // Stops accepting, finishes the requests in flight and joins the threads. Safe to call
     // twice or without start().
     void stop();

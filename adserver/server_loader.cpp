@@ -34,10 +34,10 @@ Server::~Server() {
     if (impl_->server) impl_->table->destroy(impl_->server);
 }
 
-Server::StartResult Server::start() {
+engine::Result<int> Server::start() {
     if (!impl_->server) {
         const engine::ModuleTable<ServerModule>& loaded = module();
-        if (!loaded.table) return {0, loaded.error};
+        if (!loaded.table) return engine::Result<int>::failure(loaded.error);
         impl_->table = loaded.table;
         impl_->server = impl_->table->create(impl_->options, engine::writeModuleLog);
     }

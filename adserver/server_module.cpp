@@ -25,7 +25,7 @@ void destroy(void* server) {
     delete static_cast<Server*>(server);
 }
 
-Server::StartResult start(void* server) {
+engine::Result<int> start(void* server) {
     return static_cast<Server*>(server)->start();
 }
 

@@ -14,13 +14,13 @@
 namespace adserver {
 
 struct ServerModule {
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
     int version;
     // A stopped server; `log` receives each of its log lines (level as engine::LogLevel).
     void* (*create)(const Server::Options& options,
                     void (*log)(int level, const char* text, std::size_t length));
     void (*destroy)(void* server);
-    Server::StartResult (*start)(void* server);
+    engine::Result<int> (*start)(void* server);
     void (*stop)(void* server);
     bool (*running)(const void* server);
     int (*port)(const void* server);

@@ -58,12 +58,13 @@ int runHeadless(const Options& o, const std::filesystem::path& dataDir,
         std::stringstream text;
         text << in.rdbuf();
         std::vector<headless::ScriptCommand> commands = adSteps(platform.sdks());
-        headless::ParsedScript parsed = headless::parseScript(text.str(), commands);
-        if (!parsed.error.empty()) {
-            engine::Log::error("script " + o.script + ": " + parsed.error);
+        engine::Result<std::vector<headless::ScriptStep>> parsed =
+            headless::parseScript(text.str(), commands);
+        if (!parsed.ok()) {
+            engine::Log::error("script " + o.script + ": " + parsed.error());
             return 2;
         }
-        script.emplace(std::move(parsed.steps), std::move(commands));
+        script.emplace(std::move(parsed.value()), std::move(commands));
     }
     engine::Runtime rt(platform.services(), {dataDir, assetsDir});
     sdk::AdViews::attach(rt, platform.sdks().screen(), platform.sdks().clock());
@@ -143,8 +144,7 @@ void boot(engine::Runtime& rt, const Options& o, const ads::AdServerConnection& 
 }
 
 sdk::AnalyticsConfig analyticsConfig(const ads::AdServerConnection& adServer) {
-    return {.serverUrl = adServer.endpoint().url,
-            .caFile = adServer.endpoint().caFile,
+    return {.server = adServer.endpoint(),
             .appId = game::build::kAppId,
             .version = game::build::kVersion,
             .failsToInitialize = false};

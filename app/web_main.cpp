@@ -31,6 +31,7 @@
 #include "engine/core/errors.hpp"
 #include "engine/core/log.hpp"
 #include "engine/net/http_client.hpp"
+#include "engine/net/server_endpoint.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/build_settings.hpp"
@@ -85,6 +86,14 @@ std::string takeString(char* text) {
     std::string out(text ? text : "");
     std::free(text);
     return out;
+}
+
+// The page's ad server, checked once here; none (logged) when it is refused.
+std::optional<engine::ServerEndpoint> checkedAdServer(const std::string& address) {
+    engine::Result<engine::ServerEndpoint> checked = engine::ServerEndpoint::parse(address);
+    if (checked.ok()) return std::move(checked.value());
+    engine::Log::error("ads: off: the ad server " + address + " is refused: " + checked.error());
+    return std::nullopt;
 }
 
 // The page's query as a command line of the options a page may take.
@@ -177,16 +186,19 @@ int start() {
     }
     app::Options o = *parsed.options;
 
-    ads::AdServerEndpoint adServer;
+    std::optional<engine::ServerEndpoint> adServer;
     std::string servedBy = takeString(servingAdServer());
     if (o.adServer == "off") {
         engine::Log::info("ads: off, as the page's address asks");
     } else if (o.adServer != "embedded") {
-        adServer.url = o.adServer;
-        engine::Log::info("ads: from the ad server " + o.adServer + ", as the page's address asks");
+        adServer = checkedAdServer(o.adServer);
+        if (adServer)
+            engine::Log::info("ads: from the ad server " + o.adServer +
+                              ", as the page's address asks");
     } else if (!servedBy.empty()) {
-        adServer.url = servedBy;
-        engine::Log::info("ads: from the ad server that served this page, " + servedBy);
+        adServer = checkedAdServer(servedBy);
+        if (adServer)
+            engine::Log::info("ads: from the ad server that served this page, " + servedBy);
     } else {
         engine::Log::warning(
             "ads: off: this page was not served by the game's ad server (name one with "
@@ -206,19 +218,14 @@ int start() {
         pageStarted(0);
         return 1;
     }
-    if (adServer.url) {
-        std::string origin = *adServer.url;
-        std::size_t path = origin.find('/', origin.find("://") + 3);
-        run.platform->webViews().setTrustedOrigin(origin.substr(0, path));
-    }
+    if (adServer) run.platform->webViews().setTrustedOrigin(adServer->origin());
     run.bridge = std::make_unique<sdk::LocaleDeviceBridge>(run.platform->device(),
                                                            web::PageStorage::deviceId);
     run.sdks = std::make_unique<sdk::SimulatedSdks>(sdk::SimulatedSdksOptions{
         .clock = run.fixedStep ? sdk::SdkClock::Mode::Virtual : sdk::SdkClock::Mode::Real,
         .simulatedUser = run.fixedStep,
         .settings = o.sdk,
-        .analytics = {.serverUrl = adServer.url,
-                      .caFile = std::nullopt,
+        .analytics = {.server = adServer,
                       .appId = game::build::kAppId,
                       .version = game::build::kVersion,
                       .failsToInitialize = false}});

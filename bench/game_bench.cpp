@@ -92,7 +92,7 @@ void BM_LevelLoad(benchmark::State& state) {
     const std::string path = levelPath(int(state.range(0)));
     for (auto _ : state) {
         auto parsed = engine::parseTemplate(readFile(path));
-        engine::GameObject* level = rt.resources().instantiate(rt.world(), *parsed.root);
+        engine::GameObject* level = rt.resources().instantiate(rt.world(), parsed.value());
         rt.physics().buildPending();
         benchmark::DoNotOptimize(level);
         state.PauseTiming();

@@ -81,7 +81,8 @@ struct WebBench {
         rt = std::make_unique<engine::Runtime>(platform->services(*bridge, *sdks),
                                                engine::RuntimeOptions{data.path(), assets});
         sdk::AdViews::attach(*rt, sdks->screen(), sdks->clock());
-        game::registerScenes(*rt, {.adServer = {.url = server->baseUrl()}});
+        game::registerScenes(
+            *rt, {.adServer = engine::ServerEndpoint::parse(server->baseUrl()).value()});
         rt->loadSceneNow(game::scenes::First);
         auto house = [] { return ads::InNuestraController::esta; };
         if (!until([&] { return house() && house()->campanyas; })) {

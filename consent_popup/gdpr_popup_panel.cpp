@@ -47,21 +47,19 @@ InGDPRPopup* buildGDPRPopup(engine::World& world, std::size_t linkEntries) {
 
     engine::GameObject* panel = ov::image({.parent = root,
                                            .name = "PanelGDPR",
-                                           .stretch = {1, 1},
+                                           .place = {.stretch = {1, 1}},
                                            .color = kBackdrop,
                                            .blocksTouches = true});
     panel->addComponent<engine::BackKeyTarget>();  // taken, and nothing done: answer to close
     engine::GameObject* window = ov::image({.parent = panel,
                                             .name = "Window",
-                                            .center = kWindowCenter,
-                                            .size = kWindowSize,
+                                            .place = {.center = kWindowCenter, .size = kWindowSize},
                                             .color = kWindow,
                                             .blocksTouches = true});
     // From the top of the window down: text, links, question, the two answers.
     popup->texto_general = ov::text({.parent = window,
                                      .name = "TextoGeneral",
-                                     .center = {0, -215},
-                                     .size = {456, 360},
+                                     .place = {.center = {0, -215}, .size = {456, 360}},
                                      .text = kDesignedText,
                                      .fontSize = 20});
     // A paragraph reads best from a straight left edge.
@@ -69,15 +67,15 @@ InGDPRPopup* buildGDPRPopup(engine::World& world, std::size_t linkEntries) {
 
     const float linksHeight = float(linkEntries) * kLinkSize.y +
                               float(linkEntries > 0 ? linkEntries - 1 : 0) * kLinkSpacing;
-    engine::GameObject* links = ov::rect({.parent = window,
-                                          .name = "ContenedorLinks",
-                                          .center = {0, 70},
-                                          .size = {kLinkSize.x, linksHeight}});
+    engine::GameObject* links =
+        ov::rect({.parent = window,
+                  .name = "ContenedorLinks",
+                  .place = {.center = {0, 70}, .size = {kLinkSize.x, linksHeight}}});
     links->addComponent<engine::VerticalLayout>()->spacing = kLinkSpacing;
     for (std::size_t i = 0; i < linkEntries; ++i)
         ov::button({.parent = links,
                     .name = "Link" + std::to_string(i),
-                    .size = kLinkSize,
+                    .place = {.size = kLinkSize},
                     .color = kLinkButton,
                     .text = "Ads Policy",
                     .fontSize = 22,
@@ -87,23 +85,20 @@ InGDPRPopup* buildGDPRPopup(engine::World& world, std::size_t linkEntries) {
 
     popup->pregunta = ov::text({.parent = window,
                                 .name = "Pregunta",
-                                .center = {0, 205},
-                                .size = {456, 70},
+                                .place = {.center = {0, 205}, .size = {456, 70}},
                                 .text = kDesignedQuestion,
                                 .fontSize = 26,
                                 .color = kQuestion});
     popup->aceptar = ov::button({.parent = window,
                                  .name = "btnAceptar",
-                                 .center = {-112, 320},
-                                 .size = {204, 72},
+                                 .place = {.center = {-112, 320}, .size = {204, 72}},
                                  .color = kAccept,
                                  .text = "Accept",
                                  .fontSize = 30,
                                  .onClick = [popup] { popup->clickAceptar(); }});
     popup->rechazar = ov::button({.parent = window,
                                   .name = "btnRechazar",
-                                  .center = {112, 320},
-                                  .size = {204, 72},
+                                  .place = {.center = {112, 320}, .size = {204, 72}},
                                   .color = kReject,
                                   .text = "Reject",
                                   .fontSize = 30,

@@ -1,11 +1,10 @@
 #include "consent_popup/in_gdpr_popup.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "ads/house/in_nuestra_controller.hpp"
 #include "ads/mediation/publi_controller.hpp"
+#include "ads/mediation/text_rules.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/device.hpp"
@@ -41,12 +40,6 @@ constexpr const char* kTextoGeneral =
 constexpr const char* kPregunta = "¿Continuar viendo anuncios relevantes para ti?";
 constexpr const char* kAceptar = "Aceptar";
 constexpr const char* kRechazar = "Rechazar";
-
-std::string upperCase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
 
 // The text component on `object` or below it; logged when there is none.
 engine::Text* textOf(engine::GameObject* object, const char* what) {
@@ -90,7 +83,7 @@ void InGDPRPopup::inicializarPopup() {
     }
     // The texts are set whether or not the panel opened: the menu may open it later.
     const auto language = engine::systemLanguage(popup->runtime().device().locale());
-    if (upperCase(InAnaliticaController::Get2LetterISOCodeFromSystemLanguage(
+    if (ads::upperCase(InAnaliticaController::Get2LetterISOCodeFromSystemLanguage(
             static_cast<std::int32_t>(language))) == "ES") {
         Log::info("YOQUESE: ESPANA");
         popup->setSpanishTexts();

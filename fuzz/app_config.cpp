@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PubliController& c = *object->addComponent<PubliController>();
     c.ordenPorDefectoInters = {"Admob-Unity-Nuestra", "Nuestra"};
     c.inicializarVariablesPorDefecto();
-    bool applied = c.aplicarDatosApp(std::string_view(reinterpret_cast<const char*>(data), size));
+    bool applied = c.applyAppConfig(std::string_view(reinterpret_cast<const char*>(data), size));
 
     check(PubliController::manejadoresRedes.has_value() == applied);
     checkKind(c.ordenBanners, PubliController::ubicacionesBanners, 1, applied);

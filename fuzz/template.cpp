@@ -11,14 +11,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    engine::TemplateParseResult first = engine::parseTemplate(text);
-    if (!first.root) {
-        if (first.error.empty()) std::abort();  // a rejection always says why
+    engine::Result<engine::TemplateNode> first = engine::parseTemplate(text);
+    if (!first.ok()) {
+        if (first.error().empty()) std::abort();  // a rejection always says why
         return 0;
     }
-    const std::string written = engine::writeTemplate(*first.root, "fuzz");
-    engine::TemplateParseResult second = engine::parseTemplate(written);
-    if (!second.root || !(*second.root == *first.root)) std::abort();
-    if (engine::writeTemplate(*second.root, "fuzz") != written) std::abort();
+    const std::string written = engine::writeTemplate(first.value(), "fuzz");
+    engine::Result<engine::TemplateNode> second = engine::parseTemplate(written);
+    if (!second.ok() || !(second.value() == first.value())) std::abort();
+    if (engine::writeTemplate(second.value(), "fuzz") != written) std::abort();
     return 0;
 }

@@ -53,7 +53,7 @@ void ControladorIncentivado::recargarIncentivados() {
     if (ads::PubliController* live = ads::PubliController::publiController)
         live->cargarIncentivado();
     else
-        engine::Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+        engine::Log::error("PubliController: there is no live mediation controller");
     engine::Log::info("aaab: Recargando Incentivados");
 }
 

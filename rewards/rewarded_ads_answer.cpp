@@ -18,8 +18,7 @@ RewardedAds rewardedAdsAnswer() {
                 if (ads::PubliController* live = ads::PubliController::publiController)
                     live->mostrarIncentivado(placement);
                 else
-                    engine::Log::error(
-                        "aaa PubliController-300: No hay ningún PubliController activo");
+                    engine::Log::error("PubliController: there is no live mediation controller");
             },
     };
 }

@@ -84,12 +84,12 @@ Frame dialogFrame(DialogController& controller, const char* name, int rows) {
     root->addComponent<engine::Animator>()->controller = dialogStates();
     ov::image({.parent = root,
                .name = "Backdrop",
-               .stretch = {1, 1},
+               .place = {.stretch = {1, 1}},
                .color = kBackdropColor,
                .blocksTouches = true});
     engine::GameObject* window = ov::image({.parent = root,
                                             .name = "Window",
-                                            .size = {460, height},
+                                            .place = {.size = {460, height}},
                                             .color = kWindowColor,
                                             .blocksTouches = true});
     return {root, window, height, rows};
@@ -99,8 +99,7 @@ engine::GameObject* dialogText(Frame& f, const char* name, float y, float height
                                const std::string& text, float fontSize, Color color) {
     return ov::text({.parent = f.window,
                      .name = name,
-                     .center = {0, y},
-                     .size = {410, height},
+                     .place = {.center = {0, y}, .size = {410, height}},
                      .text = text,
                      .fontSize = fontSize,
                      .color = color});
@@ -111,8 +110,7 @@ engine::GameObject* dialogButton(Frame& f, const char* name, DialogButtonRole ro
                                  const std::string& caption) {
     engine::GameObject* b = ov::button({.parent = f.window,
                                         .name = name,
-                                        .center = center,
-                                        .size = {width, kButtonHeight},
+                                        .place = {.center = center, .size = {width, kButtonHeight}},
                                         .color = color,
                                         .text = caption,
                                         .fontSize = 30});

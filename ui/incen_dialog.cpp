@@ -37,7 +37,7 @@ void IncenDialog::OnYesClick() {
     if (manager && manager->rewardedAds.show)
         manager->rewardedAds.show(0);
     else
-        engine::Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+        engine::Log::error("PubliController: there is no live mediation controller");
     Close();
 }
 

@@ -13,10 +13,9 @@ std::string encoded(const OptionalText& value) {
 
 }  // namespace
 
-std::string campaignRequestAddress(std::string_view base, const TrackingContext& c,
-                                   const std::vector<OptionalText>& categories) {
-    std::string url(base);
-    url += "/get_campanas_cliente?pais=" + encoded(c.pais);
+std::string campaignRequestPath(const TrackingContext& c,
+                                const std::vector<OptionalText>& categories) {
+    std::string url = "get_campanas_cliente?pais=" + encoded(c.pais);
     url += "&idioma=" + encoded(c.idioma);
     for (const OptionalText& category : categories) url += "&categorias[]=" + encoded(category);
     url += "&plataforma=Android";
@@ -51,10 +50,9 @@ std::string_view eventFlag(std::string_view url) {
                                                    : "?enviar_eventos=true";
 }
 
-std::string defaultFullScreenAddress(std::string_view host, std::string_view path,
-                                     const TrackingContext& context,
+std::string defaultFullScreenAddress(std::string_view page, const TrackingContext& context,
                                      const OptionalText& idUbicacion) {
-    return std::string(host) + std::string(path) + "?enviar_eventos=true" +
+    return std::string(page) + "?enviar_eventos=true" +
            trackingParameters(context, -1, idUbicacion, std::string("interPorDefecto"),
                               std::string("CampanyaPorDefecto"), newImpressionId());
 }

@@ -24,9 +24,9 @@ struct TrackingContext {
     OptionalText deviceId = {};  // empty without consent (houseDeviceId)
 };
 
-// The campaign request's path and query on the ad server `base` (no trailing "/").
-std::string campaignRequestAddress(std::string_view base, const TrackingContext& context,
-                                   const std::vector<OptionalText>& categories);
+// The campaign request's path and query on the ad server.
+std::string campaignRequestPath(const TrackingContext& context,
+                                const std::vector<OptionalText>& categories);
 
 // The ten tracking parameters, each "&key=" and its value, in their fixed order, then the
 // page's impression id ("&id_impresion=").
@@ -47,10 +47,9 @@ inline constexpr std::string_view kDefaultInterPath = "/publi/htmls/defaultInter
 inline constexpr std::string_view kDefaultIncentivadoPath =
     "/publi/htmls/defaultIncentivadoAndroid.html";
 
-// A default full-screen page (interstitial or rewarded) at `path` on the static host `host`:
-// the event flag and the tracking parameters of the default campaign, with a new impression id.
-std::string defaultFullScreenAddress(std::string_view host, std::string_view path,
-                                     const TrackingContext& context,
+// A default full-screen page (interstitial or rewarded) at `page` on the static host: the event
+// flag and the tracking parameters of the default campaign, with a new impression id.
+std::string defaultFullScreenAddress(std::string_view page, const TrackingContext& context,
                                      const OptionalText& idUbicacion);
 
 }  // namespace ads

@@ -94,19 +94,22 @@ TrackingContext InNuestraController::trackingContext() const {
             .deviceId = deviceIdWithConsent(runtime().settings())};
 }
 
-std::string InNuestraController::staticHost() const {
+const engine::ServerEndpoint* InNuestraController::adServer() const {
     PubliController* c = iac ? iac : PubliController::publiController;
-    std::string page = c ? c->staticPage("") : std::string();
-    if (!page.empty() && page.back() == '/') page.pop_back();
-    return page;
+    return c && c->adServer ? &*c->adServer : nullptr;
+}
+
+std::string InNuestraController::staticAddress(std::string_view path) const {
+    const engine::ServerEndpoint* server = adServer();
+    return server ? server->at(path) : std::string(path);
 }
 
 // ----- The contract -----
 
 void InNuestraController::inicializar(PubliController* controller) {
     iac = controller;
-    if (std::string host = staticHost(); !host.empty())
-        linkPoliticas = host + "/crestpicks_gdpr.html";
+    if (const engine::ServerEndpoint* server = adServer())
+        linkPoliticas = server->at("crestpicks_gdpr.html");
     startRoutine(solicitarCampanyas(), "solicitarCampanyas");
 }
 
@@ -127,14 +130,12 @@ engine::Routine InNuestraController::solicitarCampanyas() {
             "house ads: no categories from the app configuration; no campaigns are asked for");
         co_return;
     }
-    std::string host = staticHost();
-    if (host.empty()) {
+    if (!iac->adServer) {
         Log::warning("house ads: no ad server in this run; no campaigns are asked for");
         co_return;
     }
-    engine::HttpRequest request;
-    request.url = campaignRequestAddress(host, trackingContext(), *iac->categories);
-    request.caFile = iac->adServer.caFile;
+    engine::HttpRequest request =
+        iac->adServer->request(campaignRequestPath(trackingContext(), *iac->categories));
     Log::info("aaa InNuestraController-70: " + request.url);
     engine::Async<engine::HttpResponse> answer;
     runtime().http().get(std::move(request), [answer](engine::HttpResponse response) mutable {
@@ -142,10 +143,10 @@ engine::Routine InNuestraController::solicitarCampanyas() {
     });
     engine::HttpResponse response = co_await answer;
     // Whatever arrived is read, a failure's empty body and an error page alike.
-    leerCampanyas(response.body);
+    readCampaigns(response.body);
 }
 
-void InNuestraController::leerCampanyas(std::string_view body) {
+void InNuestraController::readCampaigns(std::string_view body) {
     CatalogueRead read = readCatalogueBody(body);
     if (read.outcome == CatalogueRead::Outcome::Rejected) {
         Log::warning("house ads: the campaign document is not JSON (" + read.error +

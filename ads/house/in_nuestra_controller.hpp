@@ -29,6 +29,7 @@
 #include "ads/mediation/in_controlador_red_parent.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/json/json_node.hpp"
+#include "engine/net/server_endpoint.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/web/web_view.hpp"
 
@@ -83,7 +84,7 @@ class InNuestraController : public InControladorRedParent {
     static std::optional<std::vector<InRecurso>> GetRecursosFromJson(engine::JsonNode node);
     // Reads a campaign document as the request routine does: the catalogue replaced (an empty
     // body gives none); a text the JSON reader rejects leaves it as it was.
-    void leerCampanyas(std::string_view body);
+    void readCampaigns(std::string_view body);
 
     // Any address full-screen, as it is (the consent popup's policy pages, the privacy page).
     void mostrarURL(const std::string& url_externo);
@@ -113,17 +114,19 @@ class InNuestraController : public InControladorRedParent {
         std::optional<InCampanya> campanya;
     };
     using Draw = std::optional<InRecurso> (InCampanya::*)() const;
-    SearchResult buscar(Draw draw);
+    SearchResult searchCatalogue(Draw draw);
     // The page address of `r` drawn from a campaign promoting `idApp`, for placement `indice` of
     // `table`: the url, the event flag and the tracking parameters (the flag alone when the
     // placement is not in the table).
-    std::string direccionRecurso(const InRecurso& r, std::int32_t idApp,
-                                 const std::vector<InUbicacion>& table, int indice,
-                                 const OptionalText& idCampanya) const;
+    std::string pageAddress(const InRecurso& r, std::int32_t idApp,
+                            const std::vector<InUbicacion>& table, int indice,
+                            const OptionalText& idCampanya) const;
     // What the addresses are built of in this run.
     TrackingContext trackingContext() const;
-    // The static host's base address ("" when ads are off).
-    std::string staticHost() const;
+    // The address of `path` on the static host (the ad server); `path` alone when ads are off.
+    std::string staticAddress(std::string_view path) const;
+    // The ad server of this run; none when ads are off.
+    const engine::ServerEndpoint* adServer() const;
 
   private:
     enum class Slot { Banner, FullScreen, Rewarded };
@@ -131,11 +134,11 @@ class InNuestraController : public InControladorRedParent {
                              const char* loadedLine);
     // Loads a page address into `view` (an address, or a packaged page's copy); false when the
     // address is refused or names no packaged page, and nothing was loaded.
-    bool cargar(engine::WebView& view, const std::string& address);
+    bool loadPage(engine::WebView& view, const std::string& address);
     static void closeView(engine::Ref<engine::WebView>& slot);
     // The full-screen page: the one before closed, then `address` shown; false (and nothing
     // shown) when it cannot be loaded.
-    bool mostrarPagina(const std::string& address);
+    bool showFullScreenPage(const std::string& address);
     void backKey();
     engine::GameObject* panel(std::size_t index) const;
     HouseGeometry geometry() const;  // for the screen as it is now

@@ -37,7 +37,7 @@ void place(engine::GameObject* o, float x, float y, float width, float height) {
 
 // ----- Search and addresses -----
 
-InNuestraController::SearchResult InNuestraController::buscar(Draw draw) {
+InNuestraController::SearchResult InNuestraController::searchCatalogue(Draw draw) {
     int fallos = 0;
     for (;;) {
         if (!campanyas || indiceCampanya < 0 || std::size_t(indiceCampanya) >= campanyas->size() ||
@@ -53,9 +53,9 @@ InNuestraController::SearchResult InNuestraController::buscar(Draw draw) {
     }
 }
 
-std::string InNuestraController::direccionRecurso(const InRecurso& r, std::int32_t idApp,
-                                                  const std::vector<InUbicacion>& table, int indice,
-                                                  const OptionalText& idCampanya) const {
+std::string InNuestraController::pageAddress(const InRecurso& r, std::int32_t idApp,
+                                             const std::vector<InUbicacion>& table, int indice,
+                                             const OptionalText& idCampanya) const {
     std::string url = r.url.value_or("");
     std::string address = url + std::string(eventFlag(url));
     // Without the placement there are no tracking parameters: the flag goes alone.
@@ -64,13 +64,13 @@ std::string InNuestraController::direccionRecurso(const InRecurso& r, std::int32
                                         r.id, idCampanya, newImpressionId());
 }
 
-bool InNuestraController::cargar(engine::WebView& view, const std::string& address) {
+bool InNuestraController::loadPage(engine::WebView& view, const std::string& address) {
     if (address.starts_with("http")) {
         std::string url = spacesEncoded(address);
         // As a phone's web view refuses cleartext: https, or plain http to this machine only.
-        engine::UrlCheck check = engine::checkUrl(url);
-        if (check.refusal) {
-            Log::warning("house ads: refused to load " + url + ": " + *check.refusal);
+        engine::Result<engine::CheckedUrl> check = engine::checkUrl(url);
+        if (!check.ok()) {
+            Log::warning("house ads: refused to load " + url + ": " + check.error());
             return false;
         }
         view.loadURL(url);
@@ -116,16 +116,15 @@ void InNuestraController::closeView(engine::Ref<engine::WebView>& slot) {
 }
 
 void InNuestraController::mostrarBanner(int indice) {
-    SearchResult found = buscar(&InCampanya::getBanner);
+    SearchResult found = searchCatalogue(&InCampanya::getBanner);
     std::string address;
     if (found.end == SearchEnd::Found) {
-        address = direccionRecurso(*found.recurso, found.campanya->id_app,
-                                   PubliController::ubicacionesBanners, indice, found.campanya->id);
+        address = pageAddress(*found.recurso, found.campanya->id_app,
+                              PubliController::ubicacionesBanners, indice, found.campanya->id);
     } else {
-        InRecurso defecto("bannerDefecto", staticHost() + std::string(kDefaultBannerPath), "Banner",
-                          "Android");
-        address = direccionRecurso(defecto, -1, PubliController::ubicacionesBanners, indice,
-                                   std::string("defecto"));
+        InRecurso defecto("bannerDefecto", staticAddress(kDefaultBannerPath), "Banner", "Android");
+        address = pageAddress(defecto, -1, PubliController::ubicacionesBanners, indice,
+                              std::string("defecto"));
     }
     // A replaced banner goes with its page (its object too): every scene would keep one more
     // page alive otherwise.
@@ -135,7 +134,7 @@ void InNuestraController::mostrarBanner(int indice) {
                                     "aaa InNuestraController-207: CallOnLoaded[");
     webViewBanner = view;
     view->setMargins(geometry().banner);
-    cargar(*view, address);
+    loadPage(*view, address);
     view->setVisibility(true);
 }
 
@@ -145,31 +144,31 @@ void InNuestraController::mostrarInterstitial(int indice) {
             live->InterstitialOpened("Nuestra");
     } catch (...) {
     }
-    SearchResult found = buscar(&InCampanya::getInter);
+    SearchResult found = searchCatalogue(&InCampanya::getInter);
     std::string address;
     if (found.end == SearchEnd::Exhausted) return;
     if (found.end == SearchEnd::Found) {
-        address = direccionRecurso(*found.recurso, found.campanya->id_app,
-                                   PubliController::ubicacionesInters, indice, found.campanya->id);
+        address = pageAddress(*found.recurso, found.campanya->id_app,
+                              PubliController::ubicacionesInters, indice, found.campanya->id);
         Log::info("aaa InNuestraController-357: " + address);
     } else {
         address =
-            defaultFullScreenAddress(staticHost(), kDefaultInterPath, trackingContext(),
+            defaultFullScreenAddress(staticAddress(kDefaultInterPath), trackingContext(),
                                      PubliController::ubicacionesInters.at(std::size_t(indice)).id);
     }
     Log::info("aaa InNuestraController-365: " + address);
     // An opening whose page cannot be shown is closed at once: every opened report has its
     // closed one.
-    if (!mostrarPagina(address))
+    if (!showFullScreenPage(address))
         if (PubliController* live = PubliController::publiController)
             live->InterstitialCerrado("Nuestra");
 }
 
 void InNuestraController::mostrarURL(const std::string& url_externo) {
-    mostrarPagina(url_externo);
+    showFullScreenPage(url_externo);
 }
 
-bool InNuestraController::mostrarPagina(const std::string& url_externo) {
+bool InNuestraController::showFullScreenPage(const std::string& url_externo) {
     clickCerrarInter();
     engine::WebView* view = newPage(Slot::FullScreen, "aaa InNuestraController-373: CallFromJS[",
                                     "aaa InNuestraController-379:2 CallOnError[",
@@ -177,7 +176,7 @@ bool InNuestraController::mostrarPagina(const std::string& url_externo) {
     webViewInter = view;
     view->setMargins(geometry().fullScreen);
     ajustarBotonCerrar();
-    if (!cargar(*view, url_externo)) {
+    if (!loadPage(*view, url_externo)) {
         // Nothing to show: no empty frame goes up.
         closeView(webViewInter);
         return false;

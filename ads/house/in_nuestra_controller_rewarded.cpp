@@ -21,16 +21,15 @@ void InNuestraController::mostrarIncentivado(int indice) {
         incentivadoBloqueadoHasta = 0;
         if (engine::GameObject* p = panel(2)) p->setActive(false);
     }
-    SearchResult found = buscar(&InCampanya::getIncentivado);
+    SearchResult found = searchCatalogue(&InCampanya::getIncentivado);
     std::string address;
     if (found.end == SearchEnd::Found) {
-        address =
-            direccionRecurso(*found.recurso, found.campanya->id_app,
-                             PubliController::ubicacionesIncentivados, indice, found.campanya->id);
+        address = pageAddress(*found.recurso, found.campanya->id_app,
+                              PubliController::ubicacionesIncentivados, indice, found.campanya->id);
         Log::info("aaa InNuestraController-399: " + address);
     } else {
         address = defaultFullScreenAddress(
-            staticHost(), kDefaultIncentivadoPath, trackingContext(),
+            staticAddress(kDefaultIncentivadoPath), trackingContext(),
             PubliController::ubicacionesIncentivados.at(std::size_t(indice)).id);
     }
     Log::info("aaa InNuestraController-411: " + address);
@@ -40,7 +39,7 @@ void InNuestraController::mostrarIncentivado(int indice) {
     webViewIncentivado = view;
     view->setMargins(geometry().fullScreen);
     ajustarBotonCerrar();
-    cargar(*view, address);
+    loadPage(*view, address);
     if (engine::GameObject* inter = panel(0))
         if (engine::GameObject* holder = inter->child(0))
             view->gameObject().setParent(holder, true);

@@ -81,7 +81,12 @@ LocalPage copyLocalPage(std::string_view address, const std::filesystem::path& a
         std::string error;
         {
             engine::DataFolderLock lock(target.parent_path());
-            error = lock.held() ? engine::replaceDataFile(target, read.text) : lock.error();
+            if (!lock.held()) {
+                error = lock.error();
+            } else if (engine::Result<bool> written = engine::replaceDataFile(target, read.text);
+                       !written.ok()) {
+                error = written.error();
+            }
         }
         if (!error.empty()) return {std::nullopt, "cannot write " + target.string() + ": " + error};
         if (std::string_view(extension) == ".html")

@@ -28,12 +28,12 @@
 #include <vector>
 
 #include "ads/mediation/ad_event.hpp"
-#include "ads/mediation/ad_server_endpoint.hpp"
 #include "ads/mediation/event_args.hpp"
 #include "ads/mediation/in_controlador_red_parent.hpp"
 #include "ads/mediation/in_ubicacion.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/net/server_endpoint.hpp"
 
 namespace ads {
 
@@ -94,7 +94,7 @@ class PubliController : public engine::Component {
 
     // A run setting of our own, given by the first scene: where the ad server is (none: ads are
     // off).
-    AdServerEndpoint adServer;
+    std::optional<engine::ServerEndpoint> adServer;
     // The address of `page` on the maker's static web host (the ad server); "" when ads are off.
     std::string staticPage(std::string_view page) const;
 
@@ -127,15 +127,15 @@ class PubliController : public engine::Component {
     // The built-in tables from the default lists, and the device country and language.
     void inicializarVariablesPorDefecto();
     // The configuration step: one request to the ad server's app-configuration endpoint, then
-    // aplicarDatosApp on its body. Ends early, logged, when ads are off or the request fails.
+    // applyAppConfig on its body. Ends early, logged, when ads are off or the request fails.
     engine::Routine leerDatosApp();
     // Applies a configuration body (one character, the object, one character): reads it with the
     // readers of config_reader.hpp, runs both application passes and builds the registry. Every
     // failure ends it at that point, is logged, and leaves what was stored before it; false then
     // (and no registry is built).
-    bool aplicarDatosApp(std::string_view body);
-    // The configuration request's address, on the ad server's base address `baseUrl`.
-    std::string direccionDatosApp(std::string_view baseUrl) const;
+    bool applyAppConfig(std::string_view body);
+    // The configuration request's path and query on the ad server.
+    std::string appConfigPath() const;
 
     // Splits at every "-"; empty parts stay.
     static StringList dividirRedes(std::string_view redesRaw);

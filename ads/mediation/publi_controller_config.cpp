@@ -19,7 +19,7 @@ using engine::Log;
 namespace {
 
 constexpr const char* kFailure =
-    "aaa PubliController-170: Error leyendo los datos de la app, la partida sigue sin anuncios: ";
+    "PubliController: the app configuration step failed; this run has no ads: ";
 
 // Ends the configuration step: logs why, and answers false for the caller to return.
 bool stepEnds(const std::string& why) {
@@ -30,33 +30,21 @@ bool stepEnds(const std::string& why) {
 }  // namespace
 
 std::string PubliController::staticPage(std::string_view page) const {
-    if (!adServer.url) return "";
-    std::string base = *adServer.url;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/" + std::string(page);
+    return adServer ? adServer->at(page) : std::string();
 }
 
-std::string PubliController::direccionDatosApp(std::string_view baseUrl) const {
-    std::string base(baseUrl);
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/get_app_cliente?id=" + std::to_string(idApp) +
+std::string PubliController::appConfigPath() const {
+    return "get_app_cliente?id=" + std::to_string(idApp) +
            "&version=" + engine::urlEncode(versionApp) + "&user=admin";
 }
 
 engine::Routine PubliController::leerDatosApp() {
-    if (!adServer.url) {
-        stepEnds("no ad server in this run (ad server setting off)");
+    if (!adServer) {
+        stepEnds("no ad server in this run (the ad server setting is off or was refused)");
         co_return;
     }
-    if (adServer.url->find_first_of("?#") != std::string::npos) {
-        stepEnds("the ad server address " + *adServer.url +
-                 " holds a query or fragment, which the request's path cannot follow");
-        co_return;
-    }
-    engine::HttpRequest request;
-    request.url = direccionDatosApp(*adServer.url);
-    request.caFile = adServer.caFile;
-    Log::info("aaa PubliController-165: Pidiendo los datos de la app: " + request.url);
+    engine::HttpRequest request = adServer->request(appConfigPath());
+    Log::info("PubliController: asking for the app configuration: " + request.url);
     const std::string asked = request.url;
     engine::Async<engine::HttpResponse> answer;
     runtime().http().get(std::move(request), [answer](engine::HttpResponse response) mutable {
@@ -71,12 +59,12 @@ engine::Routine PubliController::leerDatosApp() {
     }
     // The status does not decide anything (whatever body arrives is applied), but a failed step
     // on a 404 or a 503 is read differently from one on a 200.
-    if (!aplicarDatosApp(response.body))
+    if (!applyAppConfig(response.body))
         Log::warning("ad server: the configuration step failed on an answer with " + status +
                      " from " + asked);
 }
 
-bool PubliController::aplicarDatosApp(std::string_view body) {
+bool PubliController::applyAppConfig(std::string_view body) {
     ConfigurationRead read = readConfigurationBody(body);
     // Each value is stored as soon as it is read: a later failure leaves it in.
     if (read.tiempoEntreInterstitials) tiempoEntreInterstitials = *read.tiempoEntreInterstitials;
@@ -95,8 +83,8 @@ bool PubliController::aplicarDatosApp(std::string_view body) {
         if (tables && index >= 0 && std::size_t(index) < tables->placements->size())
             (*tables->placements)[std::size_t(index)] = u;
     }
-    Log::info("aaa PubliController-160: Datos de la app aplicados: " +
-              std::to_string(placements.size()) + " ubicaciones");
+    Log::info("PubliController: the app configuration is applied: " +
+              std::to_string(placements.size()) + " placements");
     inicializarControladoresRedes();
     return true;
 }

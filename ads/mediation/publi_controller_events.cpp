@@ -23,7 +23,7 @@ void PubliController::cargarIncentivado() {
     Log::info("aaa PubliController-82: cargarIncentivado() ");
     PubliController* live = publiController;
     std::size_t count = live ? live->controladoresRedes.size() : 0;
-    if (!live) Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+    if (!live) Log::error("PubliController: there is no live mediation controller");
     if (live && !manejadoresRedes && count > 0) {
         if (!rewardedLoadPending)
             Log::info("PubliController: the rewarded ads load once the adapter registry is built");
@@ -51,7 +51,7 @@ void PubliController::mostrarIncentivado(int i) {
     Log::info("aaa: Cargando Incentivado " + std::to_string(i));
     PubliController* live = publiController;
     if (!live) {
-        Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+        Log::error("PubliController: there is no live mediation controller");
         return;
     }
     if (outsideTables(kIncentivados, i, *live)) return;

@@ -15,7 +15,7 @@ using engine::Log;
 namespace {
 
 constexpr const char* kNoLiveController =
-    "aaa PubliController-300: No hay ningún PubliController activo; la petición se descarta";
+    "PubliController: there is no live mediation controller; the request is dropped";
 
 bool listed(const std::string& names, const std::string& scene) {
     for (const std::string& name : split(names, ','))
@@ -110,8 +110,8 @@ void PubliController::waterfallStep(const WaterfallKind& kind, int i, PubliContr
     try {
         (adapter->*kind.show)(i);
     } catch (...) {
-        Log::error("aaa PubliController-310: Error en la red " + network + ": " +
-                   engine::describe(std::current_exception()));
+        Log::error("PubliController: the network " + network +
+                   " failed: " + engine::describe(std::current_exception()));
     }
 }
 

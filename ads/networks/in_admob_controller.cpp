@@ -102,7 +102,7 @@ engine::AdmobRequest InAdmobController::request() {
 
 void InAdmobController::inicializar(PubliController* publicontroller) {
     iac = publicontroller;
-    if (iac && iac->adServer.url) linkPoliticas = iac->staticPage("admob_gdpr.html");
+    if (iac && iac->adServer) linkPoliticas = iac->staticPage("admob_gdpr.html");
     runtime().admob().initialize([gate = gate_, self = engine::Ref<InAdmobController>(this)] {
         gate->post([self] {
             if (InAdmobController* a = self.get()) a->RequestInterstitial();

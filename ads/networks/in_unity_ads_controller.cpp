@@ -89,7 +89,7 @@ void InUnityAdsController::consentChanged() {
 
 void InUnityAdsController::inicializar(PubliController* publiController) {
     iac = publiController;
-    if (iac && iac->adServer.url) linkPoliticas = iac->staticPage("unity_gdpr.html");
+    if (iac && iac->adServer) linkPoliticas = iac->staticPage("unity_gdpr.html");
     engine::UnityAdsSdk& sdk = runtime().unityAds();
     sendConsent();
     sdk.initialize(appID, modoTest);

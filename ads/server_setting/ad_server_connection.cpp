@@ -4,7 +4,6 @@
 
 #include "adserver/server.hpp"
 #include "engine/core/log.hpp"
-#include "engine/net/url_policy.hpp"
 
 namespace ads {
 
@@ -16,7 +15,9 @@ AdServerConnection::AdServerConnection(const std::filesystem::path& assetsDir,
     std::string baseUrl;
     if (setting == "off") {
         Log::info("ad server: off; this run has no ads");
-    } else if (setting == "embedded") {
+        return;
+    }
+    if (setting == "embedded") {
         std::filesystem::path data = assetsDir / "adserver";
         adserver::Server::Options o;
         o.dbPath = ":memory:";  // a fresh copy of the sample data on every run
@@ -24,31 +25,28 @@ AdServerConnection::AdServerConnection(const std::filesystem::path& assetsDir,
         o.staticDir = (data / "static").string();
         o.threads = 2;
         server_ = std::make_unique<adserver::Server>(o);
-        adserver::Server::StartResult started = server_->start();
-        if (started.ok()) {
-            baseUrl = server_->baseUrl();
-            Log::info("ad server: embedded at " + baseUrl);
-        } else {
-            Log::error("ad server: the embedded server did not start (" + started.error +
+        engine::Result<int> started = server_->start();
+        if (!started.ok()) {
+            Log::error("ad server: the embedded server did not start (" + started.error() +
                        "); this run has no ads");
             server_.reset();
+            return;
         }
-    } else if (setting.find_first_of("?#") != std::string::npos) {
-        // The endpoints' paths are appended to the base address: after a query or a fragment
-        // they would become part of it and never reach the server as paths.
-        Log::error("ad server: " + setting +
-                   " is refused: a base address holds no query or fragment ('?' or '#'); this "
-                   "run has no ads");
+        baseUrl = server_->baseUrl();
     } else {
-        engine::UrlCheck check = engine::checkUrl(setting);
-        if (check.refusal)
-            Log::warning("ad server: " + setting + " will be refused: " + *check.refusal);
         baseUrl = setting;
-        Log::info("ad server: " + baseUrl);
     }
-    if (baseUrl.empty()) return;
-    endpoint_.url = baseUrl;
-    if (!options.caFile.empty()) endpoint_.caFile = options.caFile;
+    std::optional<std::string> caFile;
+    if (!options.caFile.empty()) caFile = options.caFile;
+    engine::Result<engine::ServerEndpoint> checked =
+        engine::ServerEndpoint::parse(baseUrl, std::move(caFile));
+    if (!checked.ok()) {
+        Log::error("ad server: " + baseUrl + " is refused: " + checked.error() +
+                   "; this run has no ads");
+        return;
+    }
+    endpoint_ = std::move(checked.value());
+    Log::info(server_ ? "ad server: embedded at " + baseUrl : "ad server: " + baseUrl);
 }
 
 AdServerConnection::~AdServerConnection() {

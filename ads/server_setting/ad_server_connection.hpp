@@ -8,17 +8,18 @@
 //   "off"       no ad server: the configuration step fails at once, as with no network, and
 //               the run has no ads;
 //   an address  a real server, "https://host[:port][/base]" (plain http only to this machine;
-//               the HTTP client refuses anything else, and the step then fails). An address
-//               holding a query or a fragment is refused at once: the run has no ads.
+//               the HTTP client refuses anything else) holding no query or fragment. An
+//               address refused is refused here, once, with a line: the run has no ads.
 //
 // The first scene hands endpoint() to the mediation controller; keep the connection for the whole
 // run (an embedded server stops with it).
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "ads/mediation/ad_server_endpoint.hpp"
+#include "engine/net/server_endpoint.hpp"
 
 namespace adserver {
 class Server;
@@ -43,12 +44,12 @@ class AdServerConnection {
     AdServerConnection(const AdServerConnection&) = delete;
     AdServerConnection& operator=(const AdServerConnection&) = delete;
 
-    // Where the ad layer's requests go; no address when ads are off.
-    const AdServerEndpoint& endpoint() const { return endpoint_; }
+    // Where the ad layer's requests go; none when ads are off.
+    const std::optional<engine::ServerEndpoint>& endpoint() const { return endpoint_; }
 
   private:
     std::unique_ptr<adserver::Server> server_;
-    AdServerEndpoint endpoint_;
+    std::optional<engine::ServerEndpoint> endpoint_;
 };
 
 }  // namespace ads

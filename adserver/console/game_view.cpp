@@ -115,10 +115,10 @@ engine::Result<CampaignView> campaignView(Database& db, const CampaignSettings& 
                                      " is no file of this server's static folder: the game would "
                                      "show a page saying it was not found.");
         } else if (r.url.starts_with("http")) {
-            engine::UrlCheck check = engine::checkUrl(r.url);
-            if (check.refusal)
+            engine::Result<engine::CheckedUrl> check = engine::checkUrl(r.url);
+            if (!check.ok())
                 view.refusals.push_back(where + ": the game will not load " + r.url + " (" +
-                                        *check.refusal + ")");
+                                        check.error() + ")");
         } else {
             view.notes.push_back(where + ": " + quotedText(r.url) +
                                  " names a page packaged with the game, which every release "

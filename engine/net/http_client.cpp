@@ -43,7 +43,7 @@ HttpResponse failed(HttpFailure failure, std::string error, int status = 0) {
 struct HttpTransfer {
     HttpRequest request;
     HttpClient::Completion done;
-    UrlCheck target;
+    CheckedUrl target;
     CURL* easy = nullptr;
     std::string body;
     bool bodyTooLarge = false;
@@ -309,17 +309,16 @@ bool HttpClient::waitUntilIdle(std::chrono::milliseconds limit) {
 
 void HttpClient::get(HttpRequest request, Completion done) {
     auto transfer = std::make_unique<HttpTransfer>();
-    transfer->target = checkUrl(request.url);
-    if (!transfer->target.refusal &&
-        (request.connectTimeout.count() <= 0 || request.totalTimeout.count() <= 0)) {
-        transfer->target.refusal = "connect and total timeouts must be positive";
-    }
-    if (transfer->target.refusal) {
+    Result<CheckedUrl> target = checkUrl(request.url);
+    std::string refusal = target.error();
+    if (target.ok() && (request.connectTimeout.count() <= 0 || request.totalTimeout.count() <= 0))
+        refusal = "connect and total timeouts must be positive";
+    if (!refusal.empty()) {
         // Completes like any other request: later, on the main thread.
-        post(queue_, std::move(done),
-             failed(HttpFailure::Refused, "refused: " + *transfer->target.refusal));
+        post(queue_, std::move(done), failed(HttpFailure::Refused, "refused: " + refusal));
         return;
     }
+    transfer->target = std::move(target.value());
     transfer->request = std::move(request);
     transfer->done = std::move(done);
     worker().submit(std::move(transfer));

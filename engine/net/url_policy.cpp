@@ -30,36 +30,27 @@ std::optional<std::string> part(CURLU* url, CURLUPart which) {
 
 }  // namespace
 
-UrlCheck checkUrl(std::string_view text) {
-    UrlCheck check;
+Result<CheckedUrl> checkUrl(std::string_view text) {
+    using Checked = Result<CheckedUrl>;
     std::unique_ptr<CURLU, UrlFree> url(curl_url());
-    if (!url) {
-        check.refusal = "out of memory";
-        return check;
-    }
+    if (!url) return Checked::failure("out of memory");
     const std::string copy(text);
-    if (copy.size() != std::strlen(copy.c_str())) {
-        check.refusal = "address contains a NUL character";
-        return check;
-    }
-    if (CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0); rc != CURLUE_OK) {
-        check.refusal = std::string("malformed address: ") + curl_url_strerror(rc);
-        return check;
-    }
+    if (copy.size() != std::strlen(copy.c_str()))
+        return Checked::failure("address contains a NUL character");
+    if (CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0); rc != CURLUE_OK)
+        return Checked::failure(std::string("malformed address: ") + curl_url_strerror(rc));
+    CheckedUrl check;
     check.scheme = lowerAscii(part(url.get(), CURLUPART_SCHEME).value_or(""));
     check.host = part(url.get(), CURLUPART_HOST).value_or("");
     check.url = part(url.get(), CURLUPART_URL).value_or("");
-    if (check.scheme != "https" && check.scheme != "http") {
-        check.refusal = "scheme \"" + check.scheme +
-                        "\" is not allowed; only https (and http to "
-                        "loopback hosts)";
-    } else if (check.host.empty() || check.url.empty()) {
-        check.refusal = "address has no host";
-    } else if (check.scheme == "http" && !isLoopbackHost(check.host)) {
-        check.refusal = "plain http to " + check.host +
-                        " is not allowed; only loopback hosts may use http, use https";
-    }
-    return check;
+    if (check.scheme != "https" && check.scheme != "http")
+        return Checked::failure("scheme \"" + check.scheme +
+                                "\" is not allowed; only https (and http to loopback hosts)");
+    if (check.host.empty() || check.url.empty()) return Checked::failure("address has no host");
+    if (check.scheme == "http" && !isLoopbackHost(check.host))
+        return Checked::failure("plain http to " + check.host +
+                                " is not allowed; only loopback hosts may use http, use https");
+    return Checked::success(std::move(check));
 }
 
 }  // namespace engine

@@ -4,9 +4,10 @@
 // ad server and the tests). Addresses are read by libcurl's own URL parser, the one the transfer
 // uses, so the host checked here is the host connected to.
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/result.hpp"
 
 namespace engine {
 
@@ -15,14 +16,13 @@ namespace engine {
 // ("foo.localhost", a DNS entry) do not count.
 bool isLoopbackHost(std::string_view host);
 
-struct UrlCheck {
-    std::string scheme;  // lower case: "http" or "https" when accepted
+struct CheckedUrl {
+    std::string scheme;  // lower case: "http" or "https"
     std::string host;    // as the parser normalised it ("127.1" becomes "127.0.0.1")
     std::string url;     // the normalised address to fetch
-    // Why the client refuses the address without sending anything; empty when it may be fetched.
-    std::optional<std::string> refusal;
 };
 
-UrlCheck checkUrl(std::string_view url);
+// The address as it will be fetched, or why the client refuses it without sending anything.
+Result<CheckedUrl> checkUrl(std::string_view url);
 
 }  // namespace engine

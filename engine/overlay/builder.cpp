@@ -21,26 +21,22 @@ GameObject* rect(RectDef def) {
     // Without a parent there is no world to build in; a root is a canvas.
     if (!def.parent) throw MissingReference("parent of overlay object \"" + def.name + "\"");
     GameObject* o = def.parent->world().createObject(std::move(def.name), def.parent);
-    o->setLocalPosition({def.center.x, def.center.y, 0});
-    o->addComponent<OverlayRect>()->size = def.size;
-    if (!(def.anchor == kCentre) || def.stretch.x > 0 || def.stretch.y > 0) {
+    const Place& place = def.place;
+    o->setLocalPosition({place.center.x, place.center.y, 0});
+    o->addComponent<OverlayRect>()->size = place.size;
+    if (!(place.anchor == kCentre) || place.stretch.x > 0 || place.stretch.y > 0) {
         // Outside a build batch the anchor is enabled as it is added, before it knows where
         // to go: place the object once it does.
         auto* anchor = o->addComponent<Anchor>();
-        anchor->placement = {def.anchor, def.center};
-        anchor->stretch = def.stretch;
+        anchor->placement = {place.anchor, place.center};
+        anchor->stretch = place.stretch;
         anchor->apply();
     }
     return o;
 }
 
 GameObject* image(ImageDef def) {
-    GameObject* o = rect({.parent = def.parent,
-                          .name = std::move(def.name),
-                          .anchor = def.anchor,
-                          .center = def.center,
-                          .size = def.size,
-                          .stretch = def.stretch});
+    GameObject* o = rect({.parent = def.parent, .name = std::move(def.name), .place = def.place});
     auto* img = o->addComponent<Image>();
     img->color = def.color;
     img->picture = std::move(def.picture);
@@ -49,12 +45,7 @@ GameObject* image(ImageDef def) {
 }
 
 GameObject* text(TextDef def) {
-    GameObject* o = rect({.parent = def.parent,
-                          .name = std::move(def.name),
-                          .anchor = def.anchor,
-                          .center = def.center,
-                          .size = def.size,
-                          .stretch = def.stretch});
+    GameObject* o = rect({.parent = def.parent, .name = std::move(def.name), .place = def.place});
     auto* t = o->addComponent<Text>();
     t->text = std::move(def.text);
     t->fontSize = def.fontSize;
@@ -65,9 +56,7 @@ GameObject* text(TextDef def) {
 GameObject* button(ButtonDef def) {
     GameObject* o = image({.parent = def.parent,
                            .name = std::move(def.name),
-                           .anchor = def.anchor,
-                           .center = def.center,
-                           .size = def.size,
+                           .place = def.place,
                            .color = def.color,
                            .picture = std::move(def.picture)});
     auto* b = o->addComponent<Button>();
@@ -75,7 +64,7 @@ GameObject* button(ButtonDef def) {
     if (!def.text.empty())
         text({.parent = o,
               .name = "Text",
-              .size = def.size,
+              .place = {.size = def.place.size},
               .text = std::move(def.text),
               .fontSize = def.fontSize,
               .color = def.textColor});

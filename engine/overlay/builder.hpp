@@ -33,23 +33,27 @@ struct CanvasDef {
     bool fitScreen = false;  // laid out in the reference resolution and scaled to the screen
 };
 
-// An empty rectangle at `center` from the parent's `anchor` point.
-struct RectDef {
-    GameObject* parent = nullptr;
-    std::string name = {};
+// Where an object sits in its parent and how large it is: `center` from the parent's `anchor`
+// point, `size` in canvas units, or `stretch` as a fraction of the parent's size along an axis
+// (0 on an axis: `size` there).
+struct Place {
     Vec2 anchor = kCentre;
     Vec2 center = {};
     Vec2 size = {100, 100};
-    Vec2 stretch = {};  // fraction of the parent's size along an axis; 0: `size`
+    Vec2 stretch = {};
+};
+
+// An empty rectangle.
+struct RectDef {
+    GameObject* parent = nullptr;
+    std::string name = {};
+    Place place = {};
 };
 
 struct ImageDef {
     GameObject* parent = nullptr;
     std::string name = {};
-    Vec2 anchor = kCentre;
-    Vec2 center = {};
-    Vec2 size = {100, 100};
-    Vec2 stretch = {};
+    Place place = {};
     Color color = {};
     std::string picture = {};  // none: a plain colour
     bool blocksTouches = false;
@@ -58,10 +62,7 @@ struct ImageDef {
 struct TextDef {
     GameObject* parent = nullptr;
     std::string name = {};
-    Vec2 anchor = kCentre;
-    Vec2 center = {};
-    Vec2 size = {100, 100};
-    Vec2 stretch = {};
+    Place place = {};
     std::string text = {};
     float fontSize = 32;  // canvas units
     Color color = {};
@@ -72,9 +73,7 @@ struct TextDef {
 struct ButtonDef {
     GameObject* parent = nullptr;
     std::string name = {};
-    Vec2 anchor = kCentre;
-    Vec2 center = {};
-    Vec2 size = {100, 100};
+    Place place = {};
     Color color = {};
     std::string picture = {};
     std::string text = {};  // none: no label

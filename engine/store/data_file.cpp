@@ -130,7 +130,8 @@ DataFileRead readDataFile(const fs::path& file, std::size_t maxBytes) {
     return result;
 }
 
-std::string replaceDataFile(const fs::path& target, std::string_view data) {
+Result<bool> replaceDataFile(const fs::path& target, std::string_view data) {
+    using Replaced = Result<bool>;
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -138,42 +139,42 @@ std::string replaceDataFile(const fs::path& target, std::string_view data) {
         temporary += temporarySuffix();
         fd = createExclusively(temporary);
         if (fd < 0 && errno != EEXIST)
-            return "the temporary file cannot be created: " + errnoText(errno);
+            return Replaced::failure("the temporary file cannot be created: " + errnoText(errno));
     }
-    if (fd < 0) return "no unused temporary file name";
+    if (fd < 0) return Replaced::failure("no unused temporary file name");
     std::string error = finishNewFile(fd, data);
     if (error.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
         error = "cannot be renamed over the old file: " + errnoText(errno);
     if (!error.empty()) {
         ::unlink(temporary.c_str());
-        return error;
+        return Replaced::failure(error);
     }
     // The rename itself must reach the disk too.
     const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return "the folder cannot be opened to sync it: " + errnoText(errno);
+    if (folder < 0)
+        return Replaced::failure("the folder cannot be opened to sync it: " + errnoText(errno));
     if (::fsync(folder) != 0) error = "the folder cannot be synced: " + errnoText(errno);
     ::close(folder);
-    return error;
+    return error.empty() ? Replaced::success(true) : Replaced::failure(error);
 }
 
-fs::path writeNewDataFile(const fs::path& prefix, std::string_view data, std::string& error,
-                          unsigned firstNumber) {
+Result<fs::path> writeNewDataFile(const fs::path& prefix, std::string_view data,
+                                  unsigned firstNumber) {
+    using Written = Result<fs::path>;
     for (unsigned n = firstNumber; n < firstNumber + 1000; ++n) {
         fs::path path = prefix;
         path += std::to_string(n);
         const int fd = createExclusively(path);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            error = "cannot be created: " + errnoText(errno);
-            return {};
+            return Written::failure("cannot be created: " + errnoText(errno));
         }
-        error = finishNewFile(fd, data);
-        if (error.empty()) return path;
+        std::string error = finishNewFile(fd, data);
+        if (error.empty()) return Written::success(std::move(path));
         ::unlink(path.c_str());
-        return {};
+        return Written::failure(error);
     }
-    error = "no unused name";
-    return {};
+    return Written::failure("no unused name");
 }
 
 void removeStaleTemporaries(const fs::path& target) {

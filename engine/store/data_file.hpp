@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.hpp"
+
 namespace engine {
 
 struct DataFileRead {
@@ -32,15 +34,15 @@ DataFileRead readDataFile(const std::filesystem::path& file, std::size_t maxByte
 
 // Writes `data` into a new file beside `target` (a unique name, created exclusively and never
 // through a link), syncs it, renames it over `target` and syncs the folder, so `target` holds
-// either its old or its new contents whatever happens. Empty when it worked, else why not; the
+// either its old or its new contents whatever happens. Or why it did not; the
 // temporary file is gone either way. Call it holding the folder's DataFolderLock.
-std::string replaceDataFile(const std::filesystem::path& target, std::string_view data);
+Result<bool> replaceDataFile(const std::filesystem::path& target, std::string_view data);
 
 // Writes `data` into a new file named `prefix` followed by a number that makes it unique (the
 // first free one from `firstNumber` on), created exclusively: an earlier file of that prefix is
-// never overwritten. The new file's path, or empty with `error` set.
-std::filesystem::path writeNewDataFile(const std::filesystem::path& prefix, std::string_view data,
-                                       std::string& error, unsigned firstNumber = 1);
+// never overwritten. The new file's path, or why there is none.
+Result<std::filesystem::path> writeNewDataFile(const std::filesystem::path& prefix,
+                                               std::string_view data, unsigned firstNumber = 1);
 
 // Removes what replaceDataFile leaves behind when a run dies mid-save: files beside `target`
 // named as its temporaries. Call it holding the folder's DataFolderLock, so no other game's save

@@ -80,12 +80,12 @@ std::shared_ptr<const TemplateNode> ResourceStore::loadTemplate(std::string_view
         Log::error("template " + name + " " + read.why);
         return nullptr;
     }
-    TemplateParseResult parsed = parseTemplate(read.text);
-    if (!parsed.root) {
-        Log::error("template " + name + " is malformed: " + parsed.error);
+    Result<TemplateNode> parsed = parseTemplate(read.text);
+    if (!parsed.ok()) {
+        Log::error("template " + name + " is malformed: " + parsed.error());
         return nullptr;
     }
-    cached = std::make_shared<const TemplateNode>(std::move(*parsed.root));
+    cached = std::make_shared<const TemplateNode>(std::move(parsed.value()));
     return cached;
 }
 

@@ -208,10 +208,11 @@ void SettingsStore::load() {
     if (parsed.skipped.empty()) return;
 
     for (const std::string& why : parsed.skipped) Log::warning(name + ": " + why);
-    std::string error;
-    const fs::path copy = keepDamagedCopy(read.text, error);
-    if (copy.empty())
-        return keepInMemory(name + " is damaged and no copy of it can be kept (" + error + ")");
+    const Result<fs::path> kept = keepDamagedCopy(read.text);
+    if (!kept.ok())
+        return keepInMemory(name + " is damaged and no copy of it can be kept (" + kept.error() +
+                            ")");
+    const fs::path& copy = kept.value();
     // Every good key goes into the repaired file.
     for (const auto& [key, value] : values_)
         pending_.insert_or_assign(key, Pending{.value = value});
@@ -220,7 +221,7 @@ void SettingsStore::load() {
                copy.filename().string() + "; every good key is read");
 }
 
-fs::path SettingsStore::keepDamagedCopy(std::string_view text, std::string& error) {
+Result<fs::path> SettingsStore::keepDamagedCopy(std::string_view text) {
     // The file as it was stays beside the repaired one the next flush writes, for whoever wants
     // to recover the skipped lines by hand; a file damaged at every start does not fill the disk.
     const std::string stamp = utcStamp();
@@ -230,8 +231,8 @@ fs::path SettingsStore::keepDamagedCopy(std::string_view text, std::string& erro
     unsigned number = 1;
     for (const CopyName& c : damagedCopies(file_))
         if (c.stamp == stamp) number = std::max(number, c.number + 1);
-    const fs::path copy = writeNewDataFile(prefix, text, error, number);
-    if (copy.empty()) return copy;
+    Result<fs::path> copy = writeNewDataFile(prefix, text, number);
+    if (!copy.ok()) return copy;
     std::vector<CopyName> copies = damagedCopies(file_);
     for (std::size_t i = 0; i + kDamagedCopiesKept < copies.size(); ++i) {
         std::error_code ec;
@@ -283,7 +284,8 @@ bool SettingsStore::flush() {
     if (text.size() > kMaxSettingsFileBytes)
         return failed("they would fill more than " + std::to_string(kMaxSettingsFileBytes) +
                       " bytes");
-    if (std::string error = replaceDataFile(file_, text); !error.empty()) return failed(error);
+    if (Result<bool> replaced = replaceDataFile(file_, text); !replaced.ok())
+        return failed(replaced.error());
     values_ = std::move(merged);
     pending_.clear();
     known_ = versionOnDisk();

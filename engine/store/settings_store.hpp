@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.hpp"
 #include "engine/store/settings_text.hpp"
 
 namespace engine {
@@ -77,8 +78,8 @@ class SettingsStore {
     void load();
     void keepInMemory(std::string why);
     // A copy of the damaged text beside the file; the oldest copies beyond kDamagedCopiesKept
-    // go. Empty (with `error`) when it cannot be made.
-    std::filesystem::path keepDamagedCopy(std::string_view text, std::string& error);
+    // go. Or why it cannot be made.
+    Result<std::filesystem::path> keepDamagedCopy(std::string_view text);
     // Takes in what another game saved since this run last read or wrote the file.
     void takeInOtherSaves() const;
 

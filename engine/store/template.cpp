@@ -56,13 +56,11 @@ class Parser {
   public:
     explicit Parser(std::string_view text) : text_(text) {}
 
-    TemplateParseResult run() {
-        TemplateParseResult result;
-        if (text_.size() > kTemplateMaxBytes) {
-            result.error = "template text is too large (" + std::to_string(text_.size()) +
-                           " bytes; at most " + std::to_string(kTemplateMaxBytes) + ")";
-            return result;
-        }
+    Result<TemplateNode> run() {
+        if (text_.size() > kTemplateMaxBytes)
+            return Result<TemplateNode>::failure("template text is too large (" +
+                                                 std::to_string(text_.size()) + " bytes; at most " +
+                                                 std::to_string(kTemplateMaxBytes) + ")");
         std::size_t pos = 0;
         // Some editors start a UTF-8 file with a byte-order mark; it is not part of the text.
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
@@ -85,12 +83,8 @@ class Parser {
                 fail("the template holds no object");
             }
         }
-        if (!error_.empty()) {
-            result.error = std::move(error_);
-        } else {
-            result.root = std::move(root_);
-        }
-        return result;
+        if (!error_.empty()) return Result<TemplateNode>::failure(std::move(error_));
+        return Result<TemplateNode>::success(std::move(*root_));
     }
 
   private:
@@ -450,14 +444,13 @@ void writeNode(std::string& out, const TemplateNode& node, int depth) {
 
 }  // namespace
 
-TemplateParseResult parseTemplate(std::string_view text) {
+Result<TemplateNode> parseTemplate(std::string_view text) {
     try {
         return Parser(text).run();
     } catch (const std::exception& e) {
         // Only allocation can throw in here; report it rather than let it escape.
-        TemplateParseResult result;
-        result.error = std::string("template could not be read: ") + e.what();
-        return result;
+        return Result<TemplateNode>::failure(std::string("template could not be read: ") +
+                                             e.what());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/core/result.hpp"
 
 namespace engine {
 
@@ -35,11 +36,6 @@ struct TemplateNode {
     friend bool operator==(const TemplateNode&, const TemplateNode&) = default;
 };
 
-struct TemplateParseResult {
-    std::optional<TemplateNode> root;  // set on success
-    std::string error;                 // set on failure: what is wrong, with its line number
-};
-
 // The text form, one statement per line ('#' at the start of a word comments out the rest of
 // the line; blank lines are ignored):
 //
@@ -61,8 +57,8 @@ inline constexpr int kTemplateMaxDepth = 64;                // the root is depth
 inline constexpr std::size_t kTemplateMaxBytes = 1u << 20;  // a level is a few tens of KB
 inline constexpr float kTemplateMaxMagnitude = 1e6f;        // metres; larger is a typo
 
-// Never throws; rejects anything malformed with a readable error ("line 12: ...").
-TemplateParseResult parseTemplate(std::string_view text);
+// The root node. Never throws; rejects anything malformed with a readable error ("line 12: ...").
+Result<TemplateNode> parseTemplate(std::string_view text);
 // Writes the text form (parseTemplate reads it back equal). Each line of `headerComment` becomes
 // a '#' comment at the top. A name or tag that is not a single word is written with its
 // blanks and control characters replaced by '_' (an empty name as "_"), since the text form

@@ -74,8 +74,7 @@ LinkCopied* buildLinkNotice(engine::GameObject* parent, engine::Vec2 center,
                             const Localized& localized) {
     engine::GameObject* notice = ov::text({.parent = parent,
                                            .name = "linkCopiado",
-                                           .center = center,
-                                           .size = {420, 44},
+                                           .place = {.center = center, .size = {420, 44}},
                                            .text = localized("Link copiado", "Link copied"),
                                            .fontSize = 26,
                                            .color = palette::kTitle});

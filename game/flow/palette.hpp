@@ -13,5 +13,7 @@ inline constexpr engine::Color kBackButton{0.1f, 0.1f, 0.16f, 0.7f};
 inline constexpr engine::Color kBar{0.06f, 0.08f, 0.15f, 1};        // the level's top bar: opaque
 inline constexpr engine::Color kInk{0.05f, 0.09f, 0.03f, 1};        // text on the green coin bar
 inline constexpr engine::Color kSwitchOff{0.36f, 0.42f, 0.52f, 1};  // a switch that is off
+inline constexpr engine::Color kPanel{0.05f, 0.07f, 0.14f, 1};      // a panel over the screen
+inline constexpr engine::Color kBackdrop{0, 0, 0, 0.6f};            // dims what a panel covers
 
 }  // namespace game::palette

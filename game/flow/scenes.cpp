@@ -116,20 +116,18 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
     engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasSplash", .fitScreen = true});
     ov::image({.parent = canvas,
                .name = "Background",
-               .stretch = {1, 1},
+               .place = {.stretch = {1, 1}},
                .color = palette::kBackground,
                .picture = "splash_background"});
     ov::text({.parent = canvas,
               .name = "Title",
-              .anchor = {0.5f, 0.22f},
-              .size = {520, 110},
+              .place = {.anchor = {0.5f, 0.22f}, .size = {520, 110}},
               .text = "Laberinto 3D",
               .fontSize = 64,
               .color = palette::kTitle});
     ov::text({.parent = canvas,
               .name = "Subtitle",
-              .anchor = {0.5f, 0.31f},
-              .size = {520, 50},
+              .place = {.anchor = {0.5f, 0.31f}, .size = {520, 50}},
               .text = localized("Lleva la bola hasta la estrella", "Roll the ball to the star"),
               .fontSize = 28});
 
@@ -137,33 +135,30 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
 
     // The coin counter on its green bar, top left, and under the title the reward button that
     // shows once a rewarded ad has loaded.
-    engine::GameObject* coinBar = ov::button({.parent = canvas,
-                                              .name = "btnCoins",
-                                              .anchor = ov::kTopLeft,
-                                              .center = {150, 56},
-                                              .size = {260, 64}});
+    engine::GameObject* coinBar =
+        ov::button({.parent = canvas,
+                    .name = "btnCoins",
+                    .place = {.anchor = ov::kTopLeft, .center = {150, 56}, .size = {260, 64}}});
     coinBar->addComponent<ui::cambiarColorBarra>();
     engine::GameObject* coinText = ov::text({.parent = coinBar,
                                              .name = "txtCoins",
-                                             .size = {240, 60},
+                                             .place = {.size = {240, 60}},
                                              .fontSize = 30,
                                              .color = palette::kInk});
     auto* coins = coinText->addComponent<ui::CoinsController>();
-    engine::GameObject* reward =
-        ov::button({.parent = canvas,
-                    .name = "btnRecompensa",
-                    .anchor = {0.5f, 0.39f},
-                    .size = {480, 72},
-                    .color = palette::kSecondary,
-                    .text = ui::CoinsController::kRewardLabel,
-                    .fontSize = 22,
-                    .onClick = [] {
-                        if (ads::PubliController* live = ads::PubliController::publiController)
-                            live->mostrarIncentivado(0);
-                        else
-                            engine::Log::error(
-                                "aaa PubliController-300: No hay ningún PubliController activo");
-                    }});
+    engine::GameObject* reward = ov::button(
+        {.parent = canvas,
+         .name = "btnRecompensa",
+         .place = {.anchor = {0.5f, 0.39f}, .size = {480, 72}},
+         .color = palette::kSecondary,
+         .text = ui::CoinsController::kRewardLabel,
+         .fontSize = 22,
+         .onClick = [] {
+             if (ads::PubliController* live = ads::PubliController::publiController)
+                 live->mostrarIncentivado(0);
+             else
+                 engine::Log::error("PubliController: there is no live mediation controller");
+         }});
     reward->setActive(false);
     coins->botonRecompensa = reward;
     controller->coinCounter = coins;
@@ -174,9 +169,7 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
     engine::GameObject* freeCoin =
         ov::button({.parent = canvas,
                     .name = "btnFreeCoin",
-                    .anchor = ov::kTopRight,
-                    .center = {-120, 56},
-                    .size = {200, 64},
+                    .place = {.anchor = ov::kTopRight, .center = {-120, 56}, .size = {200, 64}},
                     .color = palette::kPrimary,
                     .text = localized("Moneda gratis", "Free coin"),
                     .fontSize = 22,
@@ -184,16 +177,14 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
     // Hanging from the button's lower right corner, under its label, on any window.
     engine::GameObject* badge = ov::image({.parent = freeCoin,
                                            .name = "badgeNew",
-                                           .center = {70, 36},
-                                           .size = {72, 36},
+                                           .place = {.center = {70, 36}, .size = {72, 36}},
                                            .picture = "badge_new"});
     auto* localisedBadge = badge->addComponent<ui::LocalizarImagen>();
     localisedBadge->imIng = "badge_new";
     localisedBadge->imEsp = "badge_nuevo";
     ov::button({.parent = canvas,
                 .name = "btnPlay",
-                .center = {0, 20},
-                .size = {320, 110},
+                .place = {.center = {0, 20}, .size = {320, 110}},
                 .color = palette::kPrimary,
                 .text = localized("Jugar", "Play"),
                 .fontSize = 44,
@@ -201,8 +192,7 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
     engine::GameObject* settings =
         ov::button({.parent = canvas,
                     .name = "btnSettings",
-                    .center = {0, 150},
-                    .size = {320, 90},
+                    .place = {.center = {0, 150}, .size = {320, 90}},
                     .color = palette::kSecondary,
                     .text = localized("Ajustes", "Settings"),
                     .fontSize = 34,

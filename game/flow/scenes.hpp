@@ -3,8 +3,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
-#include "ads/mediation/ad_server_endpoint.hpp"
+#include "engine/net/server_endpoint.hpp"
 
 namespace engine {
 class Runtime;
@@ -14,7 +15,7 @@ namespace game {
 
 // What the scenes take from the command line and the machine.
 struct SceneSettings {
-    ads::AdServerEndpoint adServer = {};  // none: the run has no ads
+    std::optional<engine::ServerEndpoint> adServer = {};  // none: the run has no ads
     // The player's preferences file (PlayerPreferences::defaultFile()); empty: in memory.
     std::filesystem::path preferencesFile = {};
 };

@@ -13,12 +13,9 @@
 namespace game {
 
 namespace ov = engine::overlay;
-using engine::Color;
 
 namespace {
 
-const Color kPanelColor{0.05f, 0.07f, 0.14f, 1};
-const Color kPanelBackdrop{0, 0, 0, 0.6f};
 // The side actions' grid: two columns of four rows, room for every action the menu offers.
 constexpr engine::Vec2 kActionCell{210, 70};
 constexpr engine::Vec2 kActionSpacing{20, 16};
@@ -31,22 +28,20 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
                                        const Localized& localized) {
     engine::GameObject* backdrop = ov::image({.parent = canvas,
                                               .name = "panelSettings",
-                                              .stretch = {1, 1},
-                                              .color = kPanelBackdrop,
+                                              .place = {.stretch = {1, 1}},
+                                              .color = palette::kBackdrop,
                                               .blocksTouches = true});
     backdrop->addComponent<engine::BackKeyTarget>()->action = [controller] {
         controller->OpenCloseSettingsPanel();
     };
     engine::GameObject* panel = ov::image({.parent = backdrop,
                                            .name = "Panel",
-                                           .center = {0, 40},
-                                           .size = {480, 700},
-                                           .color = kPanelColor,
+                                           .place = {.center = {0, 40}, .size = {480, 700}},
+                                           .color = palette::kPanel,
                                            .blocksTouches = true});
     ov::text({.parent = panel,
               .name = "Title",
-              .center = {0, -300},
-              .size = {420, 64},
+              .place = {.center = {0, -300}, .size = {420, 64}},
               .text = localized("Ajustes", "Settings"),
               .fontSize = 44});
 
@@ -55,8 +50,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
                       std::string off) {
         engine::GameObject* b = ov::button({.parent = panel,
                                             .name = name,
-                                            .center = {x, -210},
-                                            .size = {210, 70},
+                                            .place = {.center = {x, -210}, .size = {210, 70}},
                                             .color = palette::kPrimary,
                                             .text = on,
                                             .fontSize = 28});
@@ -72,12 +66,12 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
     toggle("btnMusic", 115, engine::AudioChannel::Music, localized("Música: sí", "Music: on"),
            localized("Música: no", "Music: off"));
 
-    engine::GameObject* actions =
-        ov::rect({.parent = panel,
-                  .name = kSideActions,
-                  .center = {0, 10},
-                  .size = {2 * kActionCell.x + kActionSpacing.x,
-                           kActionRows * kActionCell.y + (kActionRows - 1) * kActionSpacing.y}});
+    engine::GameObject* actions = ov::rect(
+        {.parent = panel,
+         .name = kSideActions,
+         .place = {.center = {0, 10},
+                   .size = {2 * kActionCell.x + kActionSpacing.x,
+                            kActionRows * kActionCell.y + (kActionRows - 1) * kActionSpacing.y}}});
     auto* grid = actions->addComponent<engine::GridLayout>();
     grid->cellSize = kActionCell;
     grid->spacing = kActionSpacing;
@@ -85,7 +79,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
     auto action = [&](const char* name, const std::string& caption, engine::Button::Action click) {
         ov::button({.parent = actions,
                     .name = name,
-                    .size = kActionCell,
+                    .place = {.size = kActionCell},
                     .color = palette::kSecondary,
                     .text = caption,
                     .fontSize = 26,
@@ -110,8 +104,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
 
     ov::button({.parent = panel,
                 .name = "btnClose",
-                .center = {0, 290},
-                .size = {260, 70},
+                .place = {.center = {0, 290}, .size = {260, 70}},
                 .color = palette::kSecondary,
                 .text = localized("Cerrar", "Close"),
                 .fontSize = 32,

@@ -17,7 +17,7 @@ void splashController::start() {
     if (ads::PubliController* live = ads::PubliController::publiController)
         live->cargarIncentivado();
     else
-        engine::Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+        engine::Log::error("PubliController: there is no live mediation controller");
 }
 
 void splashController::OnClick(int) {
@@ -41,7 +41,7 @@ void askForRewarded() {
     if (ads::PubliController* live = ads::PubliController::publiController)
         live->mostrarIncentivado(0);
     else
-        engine::Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+        engine::Log::error("PubliController: there is no live mediation controller");
 }
 
 }  // namespace

@@ -42,14 +42,12 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
     engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasNiveles", .fitScreen = true});
     ov::image({.parent = canvas,
                .name = "Background",
-               .stretch = {1, 1},
+               .place = {.stretch = {1, 1}},
                .color = palette::kBackground,
                .picture = "levels_background"});
     ov::text({.parent = canvas,
               .name = "Title",
-              .anchor = ov::kTop,
-              .center = {0, 64},
-              .size = {300, 80},
+              .place = {.anchor = ov::kTop, .center = {0, 64}, .size = {300, 80}},
               .text = localized("Niveles", "Levels"),
               .fontSize = 54,
               .color = palette::kTitle});
@@ -57,8 +55,8 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
     // The page strip: the menu slides it and places the pages in it, a page's width apart.
     engine::GameObject* strip = w.createObject("mainContainer", canvas);
     strip->setLocalPosition({0, kPagesCentre, 0});
-    engine::GameObject* firstPage =
-        ov::rect({.parent = strip, .name = "Page", .size = {540, 5 * kCell + 4 * kSpacing}});
+    engine::GameObject* firstPage = ov::rect(
+        {.parent = strip, .name = "Page", .place = {.size = {540, 5 * kCell + 4 * kSpacing}}});
     auto* grid = firstPage->addComponent<engine::GridLayout>();
     grid->cellSize = {kCell, kCell};
     grid->spacing = {kSpacing, kSpacing};
@@ -66,26 +64,27 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
 
     engine::GameObject* button = ov::button({.parent = firstPage,
                                              .name = "LevelButton",
-                                             .size = {kCell, kCell},
+                                             .place = {.size = {kCell, kCell}},
                                              .color = palette::kSecondary,
                                              .picture = "level_button"});
-    ov::text(
-        {.parent = button, .name = "Text", .size = {kCell, kCell}, .text = "0", .fontSize = 46});
+    ov::text({.parent = button,
+              .name = "Text",
+              .place = {.size = {kCell, kCell}},
+              .text = "0",
+              .fontSize = 46});
     ov::image({.parent = button,
                .name = "lock",
-               .size = {kCell * 0.55f, kCell * 0.55f},
+               .place = {.size = {kCell * 0.55f, kCell * 0.55f}},
                .picture = "lock"});
     // A won level's best time under its number, and the control that plays its best run back.
     ov::text({.parent = button,
               .name = "Best",
-              .center = {0, 38},
-              .size = {kCell, 26},
+              .place = {.center = {0, 38}, .size = {kCell, 26}},
               .fontSize = 19,
               .color = palette::kInk});
     ov::button({.parent = button,
                 .name = "VerMejor",
-                .center = {36, -36},
-                .size = {38, 38},
+                .place = {.center = {36, -36}, .size = {38, 38}},
                 .color = palette::kBackButton,
                 .text = "\u25B6",
                 .fontSize = 20})
@@ -104,9 +103,9 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
     // Page arrows under the pages on a portrait screen, beside them on a landscape one.
     engine::GameObject* left = ov::button({.parent = canvas,
                                            .name = "btnLeft",
-                                           .anchor = {0, kAboveBanner.y},
-                                           .center = {70, kBarCentre},
-                                           .size = {100, kBarHeight},
+                                           .place = {.anchor = {0, kAboveBanner.y},
+                                                     .center = {70, kBarCentre},
+                                                     .size = {100, kBarHeight}},
                                            .color = palette::kPrimary,
                                            .text = "<",
                                            .fontSize = 48,
@@ -116,9 +115,9 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
     ov::whenLandscape(left, ov::kLeft, {90, kPagesCentre});
     engine::GameObject* right = ov::button({.parent = canvas,
                                             .name = "btnRight",
-                                            .anchor = {1, kAboveBanner.y},
-                                            .center = {-70, kBarCentre},
-                                            .size = {100, kBarHeight},
+                                            .place = {.anchor = {1, kAboveBanner.y},
+                                                      .center = {-70, kBarCentre},
+                                                      .size = {100, kBarHeight}},
                                             .color = palette::kPrimary,
                                             .text = ">",
                                             .fontSize = 48,
@@ -128,26 +127,23 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
     ov::whenLandscape(right, ov::kRight, {-90, kPagesCentre});
     ov::button({.parent = canvas,
                 .name = "btnBack",
-                .anchor = ov::kTopLeft,
-                .center = {60, 64},
-                .size = {90, 72},
+                .place = {.anchor = ov::kTopLeft, .center = {60, 64}, .size = {90, 72}},
                 .color = palette::kBackButton,
                 .text = "<",
                 .fontSize = 40,
                 .onClick = [ref] {
                     if (ref) ref->backToSplash();
                 }});
-    ov::button({.parent = canvas,
-                .name = "btnContinue",
-                .anchor = kAboveBanner,
-                .center = {0, kBarCentre},
-                .size = {250, kBarHeight},
-                .color = palette::kSecondary,
-                .text = localized("Continuar", "Continue"),
-                .fontSize = 36,
-                .onClick = [ref] {
-                    if (ref) ref->continueLevel();
-                }});
+    ov::button(
+        {.parent = canvas,
+         .name = "btnContinue",
+         .place = {.anchor = kAboveBanner, .center = {0, kBarCentre}, .size = {250, kBarHeight}},
+         .color = palette::kSecondary,
+         .text = localized("Continuar", "Continue"),
+         .fontSize = 36,
+         .onClick = [ref] {
+             if (ref) ref->continueLevel();
+         }});
 
     // A dot a page over the bottom bar, the page on show bright.
     auto* dots = canvas->addComponent<PageDots>();
@@ -157,10 +153,10 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
         engine::GameObject* dot =
             ov::image({.parent = canvas,
                        .name = "Dot" + std::to_string(k),
-                       .anchor = kAboveBanner,
-                       .center = {(float(k) - float(pageCount - 1) / 2) * kDotSpacing,
-                                  kBarCentre - kBarHeight / 2 - 16},
-                       .size = {kDot, kDot}});
+                       .place = {.anchor = kAboveBanner,
+                                 .center = {(float(k) - float(pageCount - 1) / 2) * kDotSpacing,
+                                            kBarCentre - kBarHeight / 2 - 16},
+                                 .size = {kDot, kDot}}});
         dots->dots.push_back(dot->getComponent<engine::Image>());
     }
     auto* times = canvas->addComponent<LevelTimes>();

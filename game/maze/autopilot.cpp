@@ -38,14 +38,14 @@ bool Autopilot::plan(PlayerInteraction& player) {
     auto& rt = player.runtime();
     auto maze = rt.resources().loadTemplate(levelTemplatePath(player.level));
     if (!maze) return false;
-    LevelPlan plan = planLevel(*maze);
-    if (!plan.ok) {
+    auto plan = planLevel(*maze);
+    if (!plan.ok()) {
         engine::Log::error("autopilot: no path in level " + std::to_string(player.level) + ": " +
-                           plan.error);
+                           plan.error());
         return false;
     }
     // The path was planned from the template's spawn; start from where the ball really is.
-    waypoints_ = plan.path.waypoints;
+    waypoints_ = plan.value().path.waypoints;
     next_ = waypoints_.size() > 1 ? 1 : 0;
     return true;
 }

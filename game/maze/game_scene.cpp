@@ -125,15 +125,14 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
     engine::GameObject* canvas = ov::canvas(w, {.name = "CanvasGame", .fitScreen = true});
     engine::GameObject* sign = ov::image({.parent = canvas,
                                           .name = "imagenGanado",
-                                          .anchor = {0.5f, 0.4f},
-                                          .size = {0, 0},
+                                          .place = {.anchor = {0.5f, 0.4f}, .size = {0, 0}},
                                           .picture = "win"});
     ov::image({.parent = canvas,
                .name = "TopBar",
-               .anchor = ov::kTop,
-               .center = {0, kTopBarHeight / 2},
-               .size = {540, kTopBarHeight},
-               .stretch = {1, 0},
+               .place = {.anchor = ov::kTop,
+                         .center = {0, kTopBarHeight / 2},
+                         .size = {540, kTopBarHeight},
+                         .stretch = {1, 0}},
                .color = palette::kBar});
     std::optional<int> replayLevel = records ? records->replayRequested() : std::nullopt;
     int level = replayLevel ? *replayLevel : rt.settings().getInt(keys::clevel, 1);
@@ -142,96 +141,86 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
     engine::GameObject* title =
         ov::text({.parent = canvas,
                   .name = "txtNivel",
-                  .anchor = ov::kTopLeft,
-                  .center = {218, kTopBarHeight / 2 - 16},
-                  .size = {220, 40},
+                  .place = {.anchor = ov::kTopLeft,
+                            .center = {218, kTopBarHeight / 2 - 16},
+                            .size = {220, 40}},
                   .text = localized("Nivel ", "Level ") + std::to_string(level) +
                           (replayLevel ? localized(" (mejor)", " (best run)") : ""),
                   .fontSize = replayLevel ? 24.0f : 30.0f});
     ov::whenLandscape(title, ov::kTop, {0, kTopBarHeight / 2 - 16});
     engine::GameObject* clock = ov::text({.parent = canvas,
                                           .name = "txtTiempo",
-                                          .anchor = ov::kTopLeft,
-                                          .center = {218, kTopBarHeight / 2 + 22},
-                                          .size = {220, 34},
+                                          .place = {.anchor = ov::kTopLeft,
+                                                    .center = {218, kTopBarHeight / 2 + 22},
+                                                    .size = {220, 34}},
                                           .text = formatLevelTime(0),
                                           .fontSize = 26,
                                           .color = palette::kTitle});
     ov::whenLandscape(clock, ov::kTop, {0, kTopBarHeight / 2 + 22});
-    ov::button({.parent = canvas,
-                .name = "btnVolver",
-                .anchor = ov::kTopLeft,
-                .center = {58, kTopBarHeight / 2},
-                .size = {84, 72},
-                .color = palette::kBackButton,
-                .text = "<",
-                .fontSize = 40,
-                .onClick = [player] { player->Volver(); }});
-    engine::GameObject* btnJoystick =
-        ov::button({.parent = canvas,
-                    .name = "btnJoystick",
-                    .anchor = ov::kTopRight,
-                    .center = {-162, kTopBarHeight / 2},
-                    .size = {84, 84},
-                    .picture = "joystick_on",
-                    .onClick = [player] { player->BotonJoyStick(); }});
-    engine::GameObject* btnPhone =
-        ov::button({.parent = canvas,
-                    .name = "btnPhone",
-                    .anchor = ov::kTopRight,
-                    .center = {-62, kTopBarHeight / 2},
-                    .size = {84, 84},
-                    .picture = "phone_off",
-                    .onClick = [player] { player->BotonAcelerometro(); }});
+    ov::button(
+        {.parent = canvas,
+         .name = "btnVolver",
+         .place = {.anchor = ov::kTopLeft, .center = {58, kTopBarHeight / 2}, .size = {84, 72}},
+         .color = palette::kBackButton,
+         .text = "<",
+         .fontSize = 40,
+         .onClick = [player] { player->Volver(); }});
+    engine::GameObject* btnJoystick = ov::button(
+        {.parent = canvas,
+         .name = "btnJoystick",
+         .place = {.anchor = ov::kTopRight, .center = {-162, kTopBarHeight / 2}, .size = {84, 84}},
+         .picture = "joystick_on",
+         .onClick = [player] { player->BotonJoyStick(); }});
+    engine::GameObject* btnPhone = ov::button(
+        {.parent = canvas,
+         .name = "btnPhone",
+         .place = {.anchor = ov::kTopRight, .center = {-62, kTopBarHeight / 2}, .size = {84, 84}},
+         .picture = "phone_off",
+         .onClick = [player] { player->BotonAcelerometro(); }});
 
-    engine::GameObject* stick = ov::image({.parent = canvas,
-                                           .name = "Joystick",
-                                           .anchor = ov::kBottom,
-                                           .center = {0, -190},
-                                           .size = {230, 230},
-                                           .color = {1, 1, 1, 0.85f},
-                                           .picture = "joystick_base"});
+    engine::GameObject* stick =
+        ov::image({.parent = canvas,
+                   .name = "Joystick",
+                   .place = {.anchor = ov::kBottom, .center = {0, -190}, .size = {230, 230}},
+                   .color = {1, 1, 1, 0.85f},
+                   .picture = "joystick_base"});
     ov::whenLandscape(stick, ov::kBottomLeft, {190, -170});
     auto* joystick = stick->addComponent<engine::Joystick>();
     ov::image({.parent = stick,
                .name = "Knob",
-               .size = {100, 100},
+               .place = {.size = {100, 100}},
                .color = {1, 1, 1, 0.95f},
                .picture = "joystick_knob"});
 
     // The map: its button under the bar at the right, the countdown under the bar in the middle
     // (shown only while it runs) with its sound, and a toast above the joystick that says what
     // the button asks for.
-    engine::GameObject* toast = ov::text({.parent = canvas,
-                                          .name = "Toast",
-                                          .anchor = ov::kBottom,
-                                          .center = {0, -345},
-                                          .size = {500, 70},
-                                          .fontSize = 26});
+    engine::GameObject* toast =
+        ov::text({.parent = canvas,
+                  .name = "Toast",
+                  .place = {.anchor = ov::kBottom, .center = {0, -345}, .size = {500, 70}},
+                  .fontSize = 26});
     toast->getComponent<engine::Text>()->setEnabled(false);
     auto* toastMessage = toast->addComponent<ui::toastMessage>();
     toastMessage->txt = toast->getComponent<engine::Text>();
     const std::string toastText = localized("Mira el vídeo hasta el final para ver el mapa",
                                             "Watch the video to the end to see the map");
-    engine::GameObject* mapButton = ov::button({.parent = canvas,
-                                                .name = "btnMapa",
-                                                .anchor = ov::kTopRight,
-                                                .center = {-62, kTopBarHeight + 56},
-                                                .size = {84, 84},
-                                                .picture = "map_button",
-                                                .onClick = [player, toastMessage, toastText] {
-                                                    if (!player->mapaMostrado)
-                                                        toastMessage->showToast(toastText);
-                                                    player->OnWatchMoreButtonClick();
-                                                }});
-    engine::GameObject* countdown = ov::text({.parent = canvas,
-                                              .name = "textoTiempo",
-                                              .anchor = ov::kTop,
-                                              .center = {0, kTopBarHeight + 56},
-                                              .size = {190, 84},
-                                              .text = "05:00",
-                                              .fontSize = 56,
-                                              .color = palette::kTitle});
+    engine::GameObject* mapButton = ov::button(
+        {.parent = canvas,
+         .name = "btnMapa",
+         .place = {.anchor = ov::kTopRight, .center = {-62, kTopBarHeight + 56}, .size = {84, 84}},
+         .picture = "map_button",
+         .onClick = [player, toastMessage, toastText] {
+             if (!player->mapaMostrado) toastMessage->showToast(toastText);
+             player->OnWatchMoreButtonClick();
+         }});
+    engine::GameObject* countdown = ov::text(
+        {.parent = canvas,
+         .name = "textoTiempo",
+         .place = {.anchor = ov::kTop, .center = {0, kTopBarHeight + 56}, .size = {190, 84}},
+         .text = "05:00",
+         .fontSize = 56,
+         .color = palette::kTitle});
     // A dark pill under the figures, so they read over the maze.
     countdown->addComponent<engine::Image>()->color = palette::kBackButton;
     countdown->setActive(false);
@@ -245,23 +234,22 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
 
     // The win card under the sign: the run's time with the level's best, and the news of a
     // record. Shown by the controller when the level is won, in the joystick's place.
-    engine::GameObject* card = ov::image({.parent = canvas,
-                                          .name = "TarjetaGanado",
-                                          .anchor = {0.5f, 0.4f},
-                                          .center = {0, 240},
-                                          .size = {420, 150},
-                                          .color = palette::kBackButton});
+    engine::GameObject* card =
+        ov::image({.parent = canvas,
+                   .name = "TarjetaGanado",
+                   .place = {.anchor = {0.5f, 0.4f}, .center = {0, 240}, .size = {420, 150}},
+                   .color = palette::kBackButton});
     engine::GameObject* cardTime = ov::text({.parent = card,
                                              .name = "txtTiempoGanado",
-                                             .center = {0, -42},
-                                             .size = {400, 44},
+                                             .place = {.center = {0, -42}, .size = {400, 44}},
                                              .fontSize = 34});
-    engine::GameObject* cardBest = ov::text(
-        {.parent = card, .name = "txtMejor", .center = {0, 0}, .size = {400, 34}, .fontSize = 26});
+    engine::GameObject* cardBest = ov::text({.parent = card,
+                                             .name = "txtMejor",
+                                             .place = {.center = {0, 0}, .size = {400, 34}},
+                                             .fontSize = 26});
     engine::GameObject* record = ov::text({.parent = card,
                                            .name = "txtRecord",
-                                           .center = {0, 42},
-                                           .size = {400, 44},
+                                           .place = {.center = {0, 42}, .size = {400, 44}},
                                            .text = localized("¡Nuevo récord!", "New record!"),
                                            .fontSize = 32,
                                            .color = palette::kTitle});

@@ -22,14 +22,15 @@ void GoalPointer::place() {
     if (!p || !p->laberinto()) return;
     auto maze = runtime().resources().loadTemplate(levelTemplatePath(p->level));
     if (!maze) return;
-    LevelPlan plan = planLevel(*maze);
-    if (!plan.ok || plan.path.waypoints.size() < 2) return;
+    auto plan = planLevel(*maze);
+    if (!plan.ok() || plan.value().path.waypoints.size() < 2) return;
+    const std::vector<engine::Vec2>& path = plan.value().path.waypoints;
     // The point a few metres along the path, from where the ball is.
     start_ = p->gameObject().position();
-    engine::Vec2 from{start_.x, start_.z}, target = plan.path.waypoints.back();
+    engine::Vec2 from{start_.x, start_.z}, target = path.back();
     float walked = 0;
-    for (std::size_t k = 1; k < plan.path.waypoints.size(); ++k) {
-        engine::Vec2 a = plan.path.waypoints[k - 1], b = plan.path.waypoints[k];
+    for (std::size_t k = 1; k < path.size(); ++k) {
+        engine::Vec2 a = path[k - 1], b = path[k];
         float d = std::hypot(b.x - a.x, b.y - a.y);
         if (walked + d >= kLookAlong && d > 0) {
             float t = (kLookAlong - walked) / d;

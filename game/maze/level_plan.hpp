@@ -14,8 +14,6 @@
 namespace game {
 
 struct LevelPlan {
-    bool ok = false;
-    std::string error;
     engine::Vec3 spawn;
     engine::Vec3 goal;
     Path path;
@@ -23,7 +21,9 @@ struct LevelPlan {
 
 // When the grid at the given resolution has no way through, it tries twice more at half and a
 // quarter of it.
-LevelPlan planLevel(const engine::TemplateNode& root, const GridOptions& gridOptions = {},
-                    const PathOptions& pathOptions = {});
+// The plan, or why the level cannot be planned (no spawn, no goal, no way through).
+engine::Result<LevelPlan> planLevel(const engine::TemplateNode& root,
+                                    const GridOptions& gridOptions = {},
+                                    const PathOptions& pathOptions = {});
 
 }  // namespace game

@@ -46,11 +46,12 @@ LevelRecords::Outcome LevelRecords::finish(const Replay& run) {
     } else {
         std::error_code ec;
         std::filesystem::create_directories(folder_, ec);
-        if (std::string why = engine::replaceDataFile(fileFor(run.level), run.serialize());
-            !why.empty())
+        if (engine::Result<bool> saved =
+                engine::replaceDataFile(fileFor(run.level), run.serialize());
+            !saved.ok())
             engine::Log::error("the best run of level " + std::to_string(run.level) +
                                " could not be saved to " + fileFor(run.level).string() + ": " +
-                               why);
+                               saved.error());
     }
     return out;
 }

@@ -57,12 +57,11 @@ Footprint footprintOf(const WorldBox& box) {
 
 }  // namespace
 
-std::optional<OccupancyGrid> OccupancyGrid::build(std::span<const WorldBox> obstacles,
-                                                  std::span<const Vec2> extraPoints,
-                                                  const GridOptions& options, std::string* error) {
-    auto fail = [&](std::string message) -> std::optional<OccupancyGrid> {
-        if (error) *error = std::move(message);
-        return std::nullopt;
+engine::Result<OccupancyGrid> OccupancyGrid::build(std::span<const WorldBox> obstacles,
+                                                   std::span<const Vec2> extraPoints,
+                                                   const GridOptions& options) {
+    auto fail = [](std::string message) {
+        return engine::Result<OccupancyGrid>::failure(std::move(message));
     };
     if (!(options.resolution > 1e-3f) || !std::isfinite(options.resolution))
         return fail("grid resolution must be positive");
@@ -131,7 +130,7 @@ std::optional<OccupancyGrid> OccupancyGrid::build(std::span<const WorldBox> obst
             }
         }
     }
-    return g;
+    return engine::Result<OccupancyGrid>::success(std::move(g));
 }
 
 int OccupancyGrid::cellX(float x) const {

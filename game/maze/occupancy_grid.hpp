@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/core/result.hpp"
 #include "game/maze/template_placement.hpp"
 
 namespace game {
@@ -35,11 +36,10 @@ struct GridOptions {
 class OccupancyGrid {
   public:
     // A grid covering the obstacles and the extra points (typically start and goal), with a
-    // border. None (and `error` set) when the world is too large for options.maxCells.
-    static std::optional<OccupancyGrid> build(std::span<const WorldBox> obstacles,
-                                              std::span<const engine::Vec2> extraPoints,
-                                              const GridOptions& options,
-                                              std::string* error = nullptr);
+    // border; or why not, as when the world is too large for options.maxCells.
+    static engine::Result<OccupancyGrid> build(std::span<const WorldBox> obstacles,
+                                               std::span<const engine::Vec2> extraPoints,
+                                               const GridOptions& options);
 
     int width() const { return width_; }
     int height() const { return height_; }

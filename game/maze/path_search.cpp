@@ -189,30 +189,27 @@ std::vector<int> searchCells(const OccupancyGrid& g, int sx, int sz, int tx, int
 
 }  // namespace
 
-Path findPath(const OccupancyGrid& g, Vec2 start, Vec2 goal, const PathOptions& options) {
-    Path path;
+engine::Result<Path> findPath(const OccupancyGrid& g, Vec2 start, Vec2 goal,
+                              const PathOptions& options) {
+    using Found = engine::Result<Path>;
     if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(goal.x) ||
         !std::isfinite(goal.y)) {
-        path.error = "start or goal is not finite";
-        return path;
+        return Found::failure("start or goal is not finite");
     }
     long s = nearestFree(g, start, options.snapDistance);
     if (s < 0) {
-        path.error = "the start is inside a wall";
-        return path;
+        return Found::failure("the start is inside a wall");
     }
     long t = nearestFree(g, goal, options.snapDistance);
     if (t < 0) {
-        path.error = "the goal is inside a wall";
-        return path;
+        return Found::failure("the goal is inside a wall");
     }
 
     const int w = g.width();
     std::vector<int> cells = searchCells(g, static_cast<int>(s % w), static_cast<int>(s / w),
                                          static_cast<int>(t % w), static_cast<int>(t / w));
     if (cells.empty()) {
-        path.error = "no way from the start to the goal";
-        return path;
+        return Found::failure("no way from the start to the goal");
     }
 
     std::vector<Vec2> pts{start};
@@ -245,10 +242,10 @@ Path findPath(const OccupancyGrid& g, Vec2 start, Vec2 goal, const PathOptions& 
         pts = std::move(out);
     }
 
-    path.found = true;
+    Path path;
     path.waypoints = std::move(pts);
     path.length = pathLength(path.waypoints);
-    return path;
+    return Found::success(std::move(path));
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/core/result.hpp"
 #include "game/maze/occupancy_grid.hpp"
 
 namespace game {
@@ -24,15 +25,14 @@ struct PathOptions {
 };
 
 struct Path {
-    bool found = false;
-    std::string error;                    // why not, when not found
     std::vector<engine::Vec2> waypoints;  // start first, goal last
     float length = 0;                     // metres along the waypoints
 };
 
-// Shortest path over the grid (A*, 8-connected, never cutting a blocked corner), simplified.
-Path findPath(const OccupancyGrid& grid, engine::Vec2 start, engine::Vec2 goal,
-              const PathOptions& options = {});
+// Shortest path over the grid (A*, 8-connected, never cutting a blocked corner), simplified; or
+// why there is none.
+engine::Result<Path> findPath(const OccupancyGrid& grid, engine::Vec2 start, engine::Vec2 goal,
+                              const PathOptions& options = {});
 
 float pathLength(std::span<const engine::Vec2> points);
 

@@ -59,7 +59,7 @@ void PlayerInteraction::OnWatchMoreButtonClick() {
     if (ads::PubliController* live = ads::PubliController::publiController)
         live->mostrarIncentivado(0);
     else
-        engine::Log::error("aaa PubliController-300: No hay ningún PubliController activo");
+        engine::Log::error("PubliController: there is no live mediation controller");
 }
 
 void PlayerInteraction::MostrarMapaGeneral() {

@@ -63,8 +63,8 @@ class HeadlessWebView : public engine::NativeWebView {
     void load(const std::string& url) override {
         state_.url = url;
         if (std::optional<std::string> path = filePath(url)) return loadFile(url, *path);
-        engine::UrlCheck check = engine::checkUrl(url);
-        if (check.refusal) return failed(url, *check.refusal);
+        engine::Result<engine::CheckedUrl> check = engine::checkUrl(url);
+        if (!check.ok()) return failed(url, check.error());
         engine::HttpRequest request;
         request.url = url;
         runtime_.http().get(std::move(request),

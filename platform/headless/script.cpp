@@ -35,8 +35,10 @@ bool number(std::string_view s, double& out) {
 
 }  // namespace
 
-ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>& commands) {
-    ParsedScript result;
+engine::Result<std::vector<ScriptStep>> parseScript(std::string_view text,
+                                                    const std::vector<ScriptCommand>& commands) {
+    using Parsed = engine::Result<std::vector<ScriptStep>>;
+    std::vector<ScriptStep> steps;
     int lineNo = 0;
     while (!text.empty()) {
         auto nl = text.find('\n');
@@ -50,8 +52,7 @@ ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>
         step.kind = ScriptStep::Log;
         step.line = lineNo;
         auto fail = [&](const std::string& why) {
-            result.error = "line " + std::to_string(lineNo) + ": " + why;
-            result.steps.clear();
+            return Parsed::failure("line " + std::to_string(lineNo) + ": " + why);
         };
         auto numbers = [&](std::size_t from, std::size_t count) {
             if (w.size() != from + count) return false;
@@ -66,9 +67,8 @@ ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>
             bool seconds = !v.empty() && v.back() == 's';
             if (seconds) v.remove_suffix(1);
             if (!number(v, step.a) || step.a < 0)
-                return fail("wait needs a count of frames or seconds"), result;
-            if (!seconds && step.a != std::floor(step.a))
-                return fail("frames are whole numbers"), result;
+                return fail("wait needs a count of frames or seconds");
+            if (!seconds && step.a != std::floor(step.a)) return fail("frames are whole numbers");
             step.kind = seconds ? ScriptStep::WaitSeconds : ScriptStep::WaitFrames;
         } else if (cmd == "touch" && w.size() >= 2) {
             std::string_view what = w[1];
@@ -77,16 +77,16 @@ ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>
                         : what == "up"   ? ScriptStep::TouchUp
                                          : ScriptStep::Log;
             if (step.kind == ScriptStep::Log || !numbers(2, 2))
-                return fail("touch needs down, move or up and a pixel x y"), result;
+                return fail("touch needs down, move or up and a pixel x y");
         } else if (cmd == "tilt") {
             step.kind = ScriptStep::Tilt;
-            if (!numbers(1, 3)) return fail("tilt needs x y z in g"), result;
+            if (!numbers(1, 3)) return fail("tilt needs x y z in g");
         } else if (cmd == "joystick") {
             if (w.size() == 2 && w[1] == "release") {
                 step.kind = ScriptStep::JoystickRelease;
             } else {
                 step.kind = ScriptStep::Joystick;
-                if (!numbers(1, 2)) return fail("joystick needs h v (or release)"), result;
+                if (!numbers(1, 2)) return fail("joystick needs h v (or release)");
             }
         } else if (cmd == "back" && w.size() == 1) {
             step.kind = ScriptStep::Back;
@@ -107,13 +107,13 @@ ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>
             step.name = c->name;
             for (std::size_t k = 1; k < w.size(); ++k) step.args.emplace_back(w[k]);
             if (std::string why = c->check ? c->check(step.args) : ""; !why.empty())
-                return fail(c->name + ": " + why), result;
+                return fail(c->name + ": " + why);
         } else {
-            return fail("unknown step \"" + std::string(cmd) + "\""), result;
+            return fail("unknown step \"" + std::string(cmd) + "\"");
         }
-        result.steps.push_back(std::move(step));
+        steps.push_back(std::move(step));
     }
-    return result;
+    return Parsed::success(std::move(steps));
 }
 
 bool ScriptPlayer::beforeFrame(engine::Runtime& rt) {

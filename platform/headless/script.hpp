@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.hpp"
+
 namespace engine {
 class Runtime;
 }
@@ -61,12 +63,9 @@ struct ScriptCommand {
     std::function<void(const std::vector<std::string>& args, engine::Runtime& rt)> run;
 };
 
-struct ParsedScript {
-    std::vector<ScriptStep> steps;
-    std::string error;  // first problem, with its line; empty when the script is sound
-};
-
-ParsedScript parseScript(std::string_view text, const std::vector<ScriptCommand>& commands = {});
+// The steps in order, or the first problem with its line.
+engine::Result<std::vector<ScriptStep>> parseScript(
+    std::string_view text, const std::vector<ScriptCommand>& commands = {});
 
 // Runs a script against a runtime, one frame at a time.
 class ScriptPlayer {

@@ -35,9 +35,10 @@ AdViews* AdViews::attach(engine::Runtime& rt, AdScreen& screen, SdkClock& clock)
     views->screen_ = &screen;
     views->clock_ = &clock;
     views->canvas_ = canvas;
-    views->bannerLayer_ = ov::rect({.parent = canvas, .name = "BannerLayer", .stretch = {1, 1}});
+    views->bannerLayer_ =
+        ov::rect({.parent = canvas, .name = "BannerLayer", .place = {.stretch = {1, 1}}});
     views->fullScreenLayer_ =
-        ov::rect({.parent = canvas, .name = "FullScreenLayer", .stretch = {1, 1}});
+        ov::rect({.parent = canvas, .name = "FullScreenLayer", .place = {.stretch = {1, 1}}});
     return views;
 }
 
@@ -76,19 +77,21 @@ void AdViews::rebuildBanners() {
     engine::GameObject* canvas = canvas_.get();
     engine::GameObject* layer = bannerLayer_.get();
     if (!canvas || !layer) return;
-    engine::GameObject* group = ov::rect({.parent = layer, .name = "Banners", .stretch = {1, 1}});
+    engine::GameObject* group =
+        ov::rect({.parent = layer, .name = "Banners", .place = {.stretch = {1, 1}}});
     banners_ = group;
     int stacked = 0;
     for (const AdScreen::Banner& b : screen_->banners()) {
-        engine::GameObject* banner = ov::image({.parent = group,
-                                                .name = "Banner_" + b.network,
-                                                .anchor = ov::kBottom,
-                                                .center = {0, -25 - 50.0f * float(stacked++)},
-                                                .size = {320, 50},
-                                                .color = kBannerColor});
+        engine::GameObject* banner =
+            ov::image({.parent = group,
+                       .name = "Banner_" + b.network,
+                       .place = {.anchor = ov::kBottom,
+                                 .center = {0, -25 - 50.0f * float(stacked++)},
+                                 .size = {320, 50}},
+                       .color = kBannerColor});
         ov::text({.parent = banner,
                   .name = "Label",
-                  .size = {310, 44},
+                  .place = {.size = {310, 44}},
                   .text = "Test Ad · " + networkName(b.network),
                   .fontSize = 20,
                   .color = kInk});
@@ -111,52 +114,46 @@ void AdViews::rebuildFullScreen(const std::optional<AdScreen::FullScreen>& ad) {
 
     engine::GameObject* backdrop = ov::image({.parent = layer,
                                               .name = "FullScreenAd",
-                                              .stretch = {1, 1},
+                                              .place = {.stretch = {1, 1}},
                                               .color = kBackdrop,
                                               .blocksTouches = true});
     backdrop->addComponent<engine::BackKeyTarget>()->action = close;
     fullScreen_ = backdrop;
-    engine::GameObject* card =
-        ov::image({.parent = backdrop, .name = "Card", .size = {460, 620}, .color = kCard});
+    engine::GameObject* card = ov::image(
+        {.parent = backdrop, .name = "Card", .place = {.size = {460, 620}}, .color = kCard});
     ov::text({.parent = card,
               .name = "Title",
-              .center = {0, -200},
-              .size = {420, 80},
+              .place = {.center = {0, -200}, .size = {420, 80}},
               .text = "Test Ad",
               .fontSize = 56,
               .color = kInk});
     ov::text({.parent = card,
               .name = "Network",
-              .center = {0, -130},
-              .size = {420, 50},
+              .place = {.center = {0, -130}, .size = {420, 50}},
               .text = networkName(ad->network) +
                       (ad->kind == "rewarded" ? " rewarded video" : " interstitial"),
               .fontSize = 28,
               .color = kMuted});
     engine::GameObject* creative = ov::image({.parent = card,
                                               .name = "Creative",
-                                              .center = {0, 40},
-                                              .size = {380, 220},
+                                              .place = {.center = {0, 40}, .size = {380, 220}},
                                               .color = kAccent});
     ov::text({.parent = creative,
               .name = "Label",
-              .size = {360, 60},
+              .place = {.size = {360, 60}},
               .text = "Nice job! This is a test ad.",
               .fontSize = 26,
               .color = {1, 1, 1, 1}});
     if (ad->videoSeconds > 0)
         countdown_ = ov::text({.parent = card,
                                .name = "Countdown",
-                               .center = {0, 220},
-                               .size = {420, 50},
+                               .place = {.center = {0, 220}, .size = {420, 50}},
                                .text = "",
                                .fontSize = 28,
                                .color = kInk});
     ov::button({.parent = backdrop,
                 .name = "btnCloseAd",
-                .anchor = ov::kTopRight,
-                .center = {-50, 50},
-                .size = {72, 72},
+                .place = {.anchor = ov::kTopRight, .center = {-50, 50}, .size = {72, 72}},
                 .color = {1, 1, 1, 0.92f},
                 .text = "X",
                 .fontSize = 36,

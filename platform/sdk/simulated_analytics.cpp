@@ -16,14 +16,11 @@ struct SimulatedAnalytics::Impl {
 
     // On the scheduler's thread: one activation to the ad server, waited for there.
     void send() {
-        if (!config.serverUrl) return;
+        if (!config.server) return;
         if (!http) http = std::make_unique<engine::HttpClient>(replies);
-        engine::HttpRequest request;
-        std::string base = *config.serverUrl;
-        while (!base.empty() && base.back() == '/') base.pop_back();
-        request.url = base + "/analitica/activacion?id=" + std::to_string(config.appId) +
-                      "&version=" + engine::urlEncode(config.version);
-        request.caFile = config.caFile;
+        engine::HttpRequest request =
+            config.server->request("analitica/activacion?id=" + std::to_string(config.appId) +
+                                   "&version=" + engine::urlEncode(config.version));
         http->get(std::move(request), [](engine::HttpResponse response) {
             if (response.ok() && response.status >= 200 && response.status < 300)
                 engine::Log::info("analytics sdk: activation delivered");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/net/server_endpoint.hpp"
 #include "engine/sdk/analytics_sdk.hpp"
 #include "platform/sdk/sdk_clock.hpp"
 #include "platform/sdk/sdk_settings.hpp"
@@ -18,8 +19,7 @@ namespace sdk {
 // The SDK's own settings, as a phone app gives its analytics SDK: where activations go (none:
 // nowhere, only logged) and what app they are for.
 struct AnalyticsConfig {
-    std::optional<std::string> serverUrl;  // the ad server's base address
-    std::optional<std::string> caFile;
+    std::optional<engine::ServerEndpoint> server;  // the ad server
     int appId = 0;
     std::string version = "1";
     bool failsToInitialize = false;  // a broken SDK, for tests

@@ -39,38 +39,32 @@ EM_JS(char*, parseUrl, (const char* text), {
 
 }  // namespace
 
-UrlCheck checkUrl(std::string_view text) {
-    UrlCheck check;
+Result<CheckedUrl> checkUrl(std::string_view text) {
+    using Checked = Result<CheckedUrl>;
     const std::string copy(text);
-    if (copy.find('\0') != std::string::npos) {
-        check.refusal = "address contains a NUL character";
-        return check;
-    }
+    if (copy.find('\0') != std::string::npos)
+        return Checked::failure("address contains a NUL character");
     char* parsed = parseUrl(copy.c_str());
     std::string fields(parsed);
     std::free(parsed);
-    if (fields.empty()) {
-        check.refusal = "malformed address";
-        return check;
-    }
+    if (fields.empty()) return Checked::failure("malformed address");
+    CheckedUrl check;
     std::size_t a = fields.find('\n'), b = fields.find('\n', a + 1), c = fields.rfind('\n');
     check.scheme = fields.substr(0, a);
     check.host = fields.substr(a + 1, b - a - 1);
     check.url = fields.substr(b + 1, c - b - 1);
     const bool pageOrigin = fields.substr(c + 1) == "1";
     // The browser writes IPv6 hosts with their brackets, as the loopback check expects.
-    if (check.scheme != "https" && check.scheme != "http") {
-        check.refusal = "scheme \"" + check.scheme +
-                        "\" is not allowed; only https (and http to "
-                        "loopback hosts or the page's own site)";
-    } else if (check.host.empty() || check.url.empty()) {
-        check.refusal = "address has no host";
-    } else if (check.scheme == "http" && !isLoopbackHost(check.host) && !pageOrigin) {
-        check.refusal = "plain http to " + check.host +
-                        " is not allowed; only loopback hosts and the page's own site may use "
-                        "http, use https";
-    }
-    return check;
+    if (check.scheme != "https" && check.scheme != "http")
+        return Checked::failure("scheme \"" + check.scheme +
+                                "\" is not allowed; only https (and http to loopback hosts or the "
+                                "page's own site)");
+    if (check.host.empty() || check.url.empty()) return Checked::failure("address has no host");
+    if (check.scheme == "http" && !isLoopbackHost(check.host) && !pageOrigin)
+        return Checked::failure("plain http to " + check.host +
+                                " is not allowed; only loopback hosts and the page's own site may "
+                                "use http, use https");
+    return Checked::success(std::move(check));
 }
 
 }  // namespace engine

@@ -108,18 +108,18 @@ class HttpClient::Worker : public RequestBook {
     ~Worker() { requestBooks().erase(number_); }
 
     void start(HttpRequest request, Completion done) {
-        UrlCheck target = checkUrl(request.url);
-        if (target.refusal || request.connectTimeout.count() <= 0 ||
+        Result<CheckedUrl> target = checkUrl(request.url);
+        if (!target.ok() || request.connectTimeout.count() <= 0 ||
             request.totalTimeout.count() <= 0) {
             HttpResponse refused;
             refused.failure = HttpFailure::Refused;
-            refused.error = target.refusal ? *target.refusal : "a request needs positive timeouts";
+            refused.error = !target.ok() ? target.error() : "a request needs positive timeouts";
             queue_.post([done = std::move(done), refused]() mutable { done(std::move(refused)); });
             return;
         }
         int id = nextRequest_++;
         pending_[id] = std::move(done);
-        startFetch(number_, id, target.url.c_str(), double(request.totalTimeout.count()),
+        startFetch(number_, id, target.value().url.c_str(), double(request.totalTimeout.count()),
                    double(request.maxBodyBytes));
     }
 

@@ -77,7 +77,7 @@ class ConsoleTest : public ::testing::TestWithParam<Storage> {
     void startServer(adserver::Server::Options o) {
         server = std::make_unique<adserver::Server>(std::move(o));
         auto started = server->start();
-        ASSERT_TRUE(started.ok()) << started.error;
+        ASSERT_TRUE(started.ok()) << started.error();
     }
     void startServer() { startServer(options()); }
     std::string base() const { return server->baseUrl(); }

@@ -26,14 +26,14 @@ TEST_F(LifecycleTest, StartStopAndStartAgain) {
     s.stop();  // before any start: nothing to do
 
     auto first = s.start();
-    ASSERT_TRUE(first.ok()) << first.error;
+    ASSERT_TRUE(first.ok()) << first.error();
     EXPECT_TRUE(s.running());
-    EXPECT_EQ(s.baseUrl(), "http://127.0.0.1:" + std::to_string(first.port));
+    EXPECT_EQ(s.baseUrl(), "http://127.0.0.1:" + std::to_string(first.value()));
     auto again = s.start();
     EXPECT_FALSE(again.ok());  // already running
 
     // A client holding a kept-alive connection does not keep the server from stopping.
-    TestClient c("127.0.0.1", first.port);
+    TestClient c("127.0.0.1", first.value());
     c.setKeepAlive(true);
     auto res =
         c.get("/publi/eventos?evento=impresion&id_campanya=crest-carreras-mini&id_recurso=r");
@@ -46,8 +46,8 @@ TEST_F(LifecycleTest, StartStopAndStartAgain) {
 
     // The second start finds the database made by the first: same data, events kept.
     auto second = s.start();
-    ASSERT_TRUE(second.ok()) << second.error;
-    TestClient c2("127.0.0.1", second.port);
+    ASSERT_TRUE(second.ok()) << second.error();
+    TestClient c2("127.0.0.1", second.value());
     auto config = c2.get("/get_app_cliente?id=1&version=1&user=admin");
     ASSERT_TRUE(config);
     EXPECT_EQ(config->status, 200);
@@ -86,7 +86,7 @@ TEST_F(LifecycleTest, ABrokenSeedIsReportedAndLeavesNothingHalfDone) {
         adserver::Server s(options);
         auto result = s.start();
         EXPECT_FALSE(result.ok());
-        EXPECT_NE(result.error.find("no_such_table"), std::string::npos) << result.error;
+        EXPECT_NE(result.error().find("no_such_table"), std::string::npos) << result.error();
         EXPECT_FALSE(s.running());
     }
     // The failed seed was rolled back, so a good one can still fill the same file.
@@ -140,7 +140,7 @@ TEST_F(LifecycleTest, StartFailuresAreReportedNotThrown) {
         adserver::Server s(c.options);
         auto result = s.start();
         EXPECT_FALSE(result.ok()) << c.what;
-        EXPECT_FALSE(result.error.empty()) << c.what;
+        EXPECT_FALSE(result.error().empty()) << c.what;
         EXPECT_FALSE(s.running()) << c.what;
         EXPECT_EQ(s.baseUrl(), "") << c.what;
     }
@@ -154,7 +154,7 @@ TEST_F(LifecycleTest, TwoServersOnFreePortsDoNotMeet) {
     auto ra = a.start();
     auto rb = b.start();
     ASSERT_TRUE(ra.ok() && rb.ok());
-    EXPECT_NE(ra.port, rb.port);
+    EXPECT_NE(ra.value(), rb.value());
     TestClient(a.baseUrl())
         .get("/publi/eventos?evento=impresion&id_campanya=crest-torre-bloques&id_recurso=r");
     // The total line: one impression on a, none on b.

@@ -93,9 +93,9 @@ void AdServerTest::startServer(adserver::Server::Options options) {
     options.port = 0;
     server = std::make_unique<adserver::Server>(std::move(options));
     auto started = server->start();
-    ASSERT_TRUE(started.ok()) << started.error;
-    ASSERT_GT(started.port, 0);
-    ASSERT_EQ(server->port(), started.port);
+    ASSERT_TRUE(started.ok()) << started.error();
+    ASSERT_GT(started.value(), 0);
+    ASSERT_EQ(server->port(), started.value());
 }
 
 std::string AdServerTest::dbPath() const {

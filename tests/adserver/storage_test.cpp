@@ -104,7 +104,7 @@ TEST_P(StorageTest, ServersStartingTogetherOnANewDatabaseCreateAndSeedItOnce) {
     std::vector<std::string> errors(kServers);
     for (int i = 0; i < kServers; ++i)
         starting.emplace_back(
-            [&, i] { errors[std::size_t(i)] = servers[std::size_t(i)]->start().error; });
+            [&, i] { errors[std::size_t(i)] = servers[std::size_t(i)]->start().error(); });
     for (auto& t : starting) t.join();
     for (const std::string& e : errors) EXPECT_EQ(e, "");
     EXPECT_EQ(LogCapture::count("adserver: created "), 1u);
@@ -125,8 +125,8 @@ TEST_P(StorageTest, ADatabaseHoldingSomethingElseIsLeftAlone) {
     adserver::Server s(serverOptions());
     const auto started = s.start();
     EXPECT_FALSE(started.ok());
-    EXPECT_NE(started.error.find("holds tables of something else"), std::string::npos)
-        << started.error;
+    EXPECT_NE(started.error().find("holds tables of something else"), std::string::npos)
+        << started.error();
     // Nothing of ours was written into it: a table of our schema can still be made.
     rawExecute("CREATE TABLE apps (x INTEGER);");
 }

@@ -59,8 +59,8 @@ class AnimatorTest : public ::testing::Test {
         testing_support::LogCapture::start();
         rt.world().beginBatch();
         canvas = ov::canvas(rt.world(), {.name = "Canvas"});
-        dialog = ov::rect({.parent = canvas, .name = "Dialog", .center = {270, 480}});
-        window = ov::rect({.parent = dialog, .name = "Window", .center = {0, 10}});
+        dialog = ov::rect({.parent = canvas, .name = "Dialog", .place = {.center = {270, 480}}});
+        window = ov::rect({.parent = dialog, .name = "Window", .place = {.center = {0, 10}}});
         window->setLocalScale({2, 2, 1});  // its rest pose: the clips scale from here
         animator = dialog->addComponent<engine::Animator>();
         animator->controller = dialogStates();

@@ -70,12 +70,13 @@ class OverlayInput : public ::testing::Test {
         engine::GameObject* canvas = engine::overlay::canvas(w, {.name = "canvas"});
         button = engine::overlay::button({.parent = canvas,
                                           .name = "b",
-                                          .center = {100, 100},
-                                          .size = {80, 40},
+                                          .place = {.center = {100, 100}, .size = {80, 40}},
                                           .onClick = [this] { ++clicks; }})
                      ->getComponent<engine::Button>();
-        engine::GameObject* stick = engine::overlay::rect(
-            {.parent = canvas, .name = "stick", .center = {300, 300}, .size = {200, 200}});
+        engine::GameObject* stick =
+            engine::overlay::rect({.parent = canvas,
+                                   .name = "stick",
+                                   .place = {.center = {300, 300}, .size = {200, 200}}});
         joystick = stick->addComponent<engine::Joystick>();
     }
     void frame() { rt.frame(1.0 / 60); }

@@ -23,25 +23,23 @@ class FittedCanvas : public ::testing::Test {
     void build() {
         engine::World& w = rt.world();
         canvas = ov::canvas(w, {.name = "Canvas", .fitScreen = true});
-        ov::image({.parent = canvas, .name = "Background", .stretch = {1, 1}});
-        ov::image({.parent = canvas,
-                   .name = "Bar",
-                   .anchor = ov::kTop,
-                   .center = {0, 40},
-                   .size = {10, 80},
-                   .stretch = {1, 0}});
-        engine::GameObject* left = ov::button({.parent = canvas,
-                                               .name = "Left",
-                                               .anchor = ov::kBottomLeft,
-                                               .center = {60, -50},
-                                               .size = {100, 80}});
+        ov::image({.parent = canvas, .name = "Background", .place = {.stretch = {1, 1}}});
+        ov::image(
+            {.parent = canvas,
+             .name = "Bar",
+             .place = {
+                 .anchor = ov::kTop, .center = {0, 40}, .size = {10, 80}, .stretch = {1, 0}}});
+        engine::GameObject* left = ov::button(
+            {.parent = canvas,
+             .name = "Left",
+             .place = {.anchor = ov::kBottomLeft, .center = {60, -50}, .size = {100, 80}}});
         ov::whenLandscape(left, ov::kLeft, {60, 0});
-        ov::button({.parent = canvas,
-                    .name = "Right",
-                    .anchor = ov::kBottomRight,
-                    .center = {-60, -50},
-                    .size = {100, 80}});
-        ov::image({.parent = canvas, .name = "Panel", .center = {0, 30}, .size = {200, 100}});
+        ov::button(
+            {.parent = canvas,
+             .name = "Right",
+             .place = {.anchor = ov::kBottomRight, .center = {-60, -50}, .size = {100, 80}}});
+        ov::image(
+            {.parent = canvas, .name = "Panel", .place = {.center = {0, 30}, .size = {200, 100}}});
         scaler = canvas->getComponent<engine::CanvasScaler>();
         scaler->subscribeResized([this] { ++relayouts; });
     }
@@ -115,9 +113,7 @@ TEST_F(FittedCanvas, IsLaidOutAnewOnlyWhenTheScreenChangesSize) {
     // An object added since is placed when it is enabled, and kept in place from then on.
     ov::button({.parent = canvas,
                 .name = "Late",
-                .anchor = ov::kTopRight,
-                .center = {-50, 50},
-                .size = {100, 100}});
+                .place = {.anchor = ov::kTopRight, .center = {-50, 50}, .size = {100, 100}}});
     EXPECT_NEAR(onScreen("Late").first.x, 960 - 50 * 0.5625f, 0.01f);
     resize(540, 960);
     EXPECT_NEAR(onScreen("Late").first.x, 540 - 50, 0.01f);
@@ -128,7 +124,7 @@ TEST(CanvasWithoutFit, StaysInScreenPixels) {
     headless::HeadlessPlatform platform;
     engine::Runtime rt{platform.services(), {}};
     engine::GameObject* c = ov::canvas(rt.world(), {.name = "Canvas"});
-    ov::button({.parent = c, .name = "B", .center = {100, 200}, .size = {50, 50}});
+    ov::button({.parent = c, .name = "B", .place = {.center = {100, 200}, .size = {50, 50}}});
     platform.device().setScreenSize(1920, 1080);
     rt.frame(1.0 / 60);
     auto* r = rt.world().find("B")->getComponent<engine::OverlayRect>();

@@ -205,7 +205,7 @@ TEST_F(ConsentPopup, AnAnswerIsStoredSavedAndToldToUnityAtOnce) {
 TEST_F(ConsentPopup, EachPolicyLinkOpensItsNetworksPage) {
     auto h = firstRun("it_IT");
     ASSERT_TRUE(panelOpen(*h));
-    const std::string host = *server_->endpoint().url;
+    const std::string host = server_->endpoint()->base();
     const char* pages[] = {"/admob_gdpr.html", "/unity_gdpr.html", "/crestpicks_gdpr.html"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(pages[i]);
@@ -243,8 +243,8 @@ TEST_F(ConsentPopup, SparesStayAsDesignedAndNoPopupAsksNoOne) {
     GameHarness again({.locale = "de_DE", .adServer = server_->endpoint()});
     again.boot();
     again.world().destroy(again.find("InGDPRPopup"));
-    ASSERT_TRUE(
-        again.stepUntil([] { return LogCapture::contains("Datos de la app aplicados"); }, 600));
+    ASSERT_TRUE(again.stepUntil(
+        [] { return LogCapture::contains("the app configuration is applied"); }, 600));
     again.step();
     EXPECT_EQ(InGDPRPopup::esta, nullptr);
     EXPECT_FALSE(LogCapture::contains("YOQUESE"));

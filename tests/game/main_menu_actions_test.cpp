@@ -44,9 +44,9 @@ void openSettingsPanel(GameHarness& h) {
 
 // Runs a script against the harness's runtime until its last step.
 void playScript(GameHarness& h, const std::string& script) {
-    headless::ParsedScript parsed = headless::parseScript(script);
-    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
-    headless::ScriptPlayer player(parsed.steps);
+    auto parsed = headless::parseScript(script);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    headless::ScriptPlayer player(parsed.value());
     for (int i = 0; i < 2000 && player.beforeFrame(h.rt()); ++i) h.step();
 }
 
@@ -157,12 +157,13 @@ TEST(MainMenuActions, PolicyShowsThePrivacyPageAndMoreAppsAPacedInterstitial) {
     ads::AdServerConnection server(GameHarness::assetsDir(), {});
     GameHarness h({.adServer = server.endpoint()});
     openSettingsPanel(h);
-    ASSERT_TRUE(h.stepUntil([] { return LogCapture::contains("Datos de la app aplicados"); }));
+    ASSERT_TRUE(
+        h.stepUntil([] { return LogCapture::contains("the app configuration is applied"); }));
     ASSERT_TRUE(h.click("btnPolicy"));
     h.step(2);
     std::vector<headless::WebViewLoad> loads = h.platform().webViews().loads();
     ASSERT_FALSE(loads.empty());
-    EXPECT_EQ(loads.back().url, *server.endpoint().url + "/privacy.html");
+    EXPECT_EQ(loads.back().url, server.endpoint()->at("privacy.html"));
     EXPECT_TRUE(loads.back().loaded);
     EXPECT_EQ(loads.back().status, 200);
     EXPECT_GT(loads.back().bytes, 4000u);
@@ -223,7 +224,7 @@ TEST(MainMenuActions, TheMenuWorksOnWhenALongLivedObjectIsGone) {
     h.step();
     LogCapture::clear();
     ASSERT_TRUE(h.click("btnMoreApps"));
-    EXPECT_TRUE(LogCapture::contains("aaa PubliController-300"));
+    EXPECT_TRUE(LogCapture::contains("there is no live mediation controller"));
     ASSERT_TRUE(h.click("btnClose"));
     h.step();
     ASSERT_TRUE(h.click("btnPlay"));

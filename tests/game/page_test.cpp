@@ -20,18 +20,19 @@ class PageTest : public ::testing::Test {
         testing_support::LogCapture::start();
         auto& w = rt.world();
         engine::GameObject* canvas = ov::canvas(w, {.name = "canvas"});
-        pageObject =
-            ov::rect({.parent = canvas, .name = "page", .center = {200, 300}, .size = {400, 600}});
+        pageObject = ov::rect({.parent = canvas,
+                               .name = "page",
+                               .place = {.center = {200, 300}, .size = {400, 600}}});
         pageObject->addComponent<engine::VerticalLayout>()->spacing = 10;
         page = pageObject->addComponent<game::Page>();
         for (int r = 0; r < 3; ++r) {
             engine::GameObject* row =
-                ov::rect({.parent = pageObject, .name = "row", .size = {400, 180}});
+                ov::rect({.parent = pageObject, .name = "row", .place = {.size = {400, 180}}});
             row->addComponent<engine::HorizontalLayout>()->spacing = 10;
             page->panels.push_back(row);
             for (int c = 0; c < 3; ++c)
                 page->items.push_back(
-                    ov::rect({.parent = row, .name = "slot", .size = {100, 100}}));
+                    ov::rect({.parent = row, .name = "slot", .place = {.size = {100, 100}}}));
         }
     }
     game::BotonNivel* button(float size) {

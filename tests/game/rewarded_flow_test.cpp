@@ -74,7 +74,7 @@ TEST(RewardedFlow, TheMainMenusEarlyRequestIsMadeAgainAndItsRewardButtonPaysACoi
     std::size_t early = indexOf(log, "aaa PubliController-82: cargarIncentivado() ");
     std::size_t waits =
         indexOf(log, "the rewarded ads load once the adapter registry is built", early);
-    std::size_t applied = indexOf(log, "Datos de la app aplicados", waits);
+    std::size_t applied = indexOf(log, "the app configuration is applied", waits);
     std::size_t again = indexOf(log, "loading the rewarded ads asked for before it", applied);
     std::size_t asked = indexOf(log, "aaa InAdmobController-218: cargarIncentivado(); ", again);
     EXPECT_LT(asked, log.size());

@@ -19,13 +19,14 @@ bool hasLine(const std::vector<std::string>& lines, std::string_view text) {
 }
 
 TEST(ScriptDump, DumpWithoutANameLogsEveryRootSoADialogIsFoundWhereverItIs) {
-    headless::ParsedScript parsed = headless::parseScript("dump\ndump CanvasSplash\n");
-    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
-    ASSERT_EQ(parsed.steps.size(), 2u);
-    EXPECT_EQ(parsed.steps[0].kind, headless::ScriptStep::Dump);
-    EXPECT_EQ(parsed.steps[0].name, "");
-    EXPECT_EQ(parsed.steps[1].name, "CanvasSplash");
-    EXPECT_NE(headless::parseScript("dump a b\n").error.find("line 1: unknown step \"dump\""),
+    auto parsed = headless::parseScript("dump\ndump CanvasSplash\n");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const std::vector<headless::ScriptStep>& steps = parsed.value();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, headless::ScriptStep::Dump);
+    EXPECT_EQ(steps[0].name, "");
+    EXPECT_EQ(steps[1].name, "CanvasSplash");
+    EXPECT_NE(headless::parseScript("dump a b\n").error().find("line 1: unknown step \"dump\""),
               std::string::npos);
 
     GameHarness h;

@@ -65,23 +65,31 @@ class OverlayGeometryTest : public ::testing::Test {
 
 TEST_F(OverlayGeometryTest, DrawsCanvasesBySortOrderEachInPreOrder) {
     engine::GameObject* top = ov::canvas(w, {.name = "Top", .sortOrder = 5});
-    ov::image({.parent = top, .name = "A", .center = {10, 10}, .size = {10, 10}, .picture = "a"});
+    ov::image({.parent = top,
+               .name = "A",
+               .place = {.center = {10, 10}, .size = {10, 10}},
+               .picture = "a"});
     engine::GameObject* under = ov::canvas(w, {.name = "Under", .sortOrder = 0});
-    engine::GameObject* b = ov::image(
-        {.parent = under, .name = "B", .center = {10, 10}, .size = {10, 10}, .picture = "b"});
-    ov::image({.parent = b, .name = "C", .size = {5, 5}, .picture = "c"});
-    ov::image({.parent = under, .name = "Hidden", .size = {5, 5}, .picture = "hidden"})
+    engine::GameObject* b = ov::image({.parent = under,
+                                       .name = "B",
+                                       .place = {.center = {10, 10}, .size = {10, 10}},
+                                       .picture = "b"});
+    ov::image({.parent = b, .name = "C", .place = {.size = {5, 5}}, .picture = "c"});
+    ov::image({.parent = under, .name = "Hidden", .place = {.size = {5, 5}}, .picture = "hidden"})
         ->setActive(false);
-    ov::image({.parent = under, .name = "Empty", .size = {0, 0}, .picture = "empty"});  // no size
+    ov::image({.parent = under,
+               .name = "Empty",
+               .place = {.size = {0, 0}},
+               .picture = "empty"});  // no size
     ov::image({.parent = under,
                .name = "Clear",
-               .size = {5, 5},
+               .place = {.size = {5, 5}},
                .color = {1, 1, 1, 0},  // no alpha
                .picture = "clear"});
-    ov::image({.parent = under, .name = "Off", .size = {5, 5}, .picture = "off"})
+    ov::image({.parent = under, .name = "Off", .place = {.size = {5, 5}}, .picture = "off"})
         ->getComponent<engine::Image>()
         ->setEnabled(false);
-    ov::image({.parent = under, .name = "D", .size = {5, 5}, .picture = "d"});
+    ov::image({.parent = under, .name = "D", .place = {.size = {5, 5}}, .picture = "d"});
     build();
     EXPECT_EQ(pictures.asked, (std::vector<std::string>{"b", "c", "d", "a"}));
 }
@@ -89,20 +97,21 @@ TEST_F(OverlayGeometryTest, DrawsCanvasesBySortOrderEachInPreOrder) {
 TEST_F(OverlayGeometryTest, OnlyPicturesWithTexturesOfTheirOwnSplitBatches) {
     engine::GameObject* c = ov::canvas(w, {.name = "Canvas"});
     auto picture = [c](const char* name, engine::Vec2 center, engine::Vec2 size, const char* file) {
-        ov::image({.parent = c, .name = name, .center = center, .size = size, .picture = file});
+        ov::image({.parent = c,
+                   .name = name,
+                   .place = {.center = center, .size = size},
+                   .picture = file});
     };
     picture("Back", {270, 480}, {540, 960}, "big_background");
     picture("Icon", {50, 50}, {64, 64}, "icon");
     ov::text({.parent = c,
               .name = "Label",
-              .center = {270, 100},
-              .size = {300, 60},
+              .place = {.center = {270, 100}, .size = {300, 60}},
               .text = "Nivel 3",
               .fontSize = 30});
     ov::image({.parent = c,
                .name = "Panel",
-               .center = {270, 500},
-               .size = {300, 300},
+               .place = {.center = {270, 500}, .size = {300, 300}},
                .color = {0, 0, 0, 0.5f}});
     picture("Again", {270, 480}, {540, 960}, "big_background");
     picture("Lock", {50, 50}, {64, 64}, "lock");
@@ -121,8 +130,7 @@ TEST_F(OverlayGeometryTest, ButtonsLookNormalPressedAndDisabled) {
     auto button = [c](const char* name, float y) {
         return ov::button({.parent = c,
                            .name = name,
-                           .center = {100, y},
-                           .size = {200, 80},
+                           .place = {.center = {100, y}, .size = {200, 80}},
                            .text = "a",
                            .fontSize = 30})
             ->getComponent<engine::Button>();
@@ -160,17 +168,16 @@ TEST_F(OverlayGeometryTest, ButtonsLookNormalPressedAndDisabled) {
 TEST_F(OverlayGeometryTest, JoystickKnobFollowsTheDeflection) {
     engine::GameObject* c = ov::canvas(w, {.name = "Canvas"});
     // Bare: the backend draws the base and the knob pictures itself.
-    engine::GameObject* bare =
-        ov::rect({.parent = c, .name = "Bare", .center = {200, 700}, .size = {200, 200}});
+    engine::GameObject* bare = ov::rect(
+        {.parent = c, .name = "Bare", .place = {.center = {200, 700}, .size = {200, 200}}});
     bare->addComponent<engine::Joystick>()->setDeflection({1, 0});
     // As the game builds it: a picture for the base and a child for the knob.
     engine::GameObject* dressed = ov::image({.parent = c,
                                              .name = "Dressed",
-                                             .center = {200, 300},
-                                             .size = {200, 200},
+                                             .place = {.center = {200, 300}, .size = {200, 200}},
                                              .picture = "base"});
     dressed->addComponent<engine::Joystick>()->setDeflection({0, 1});
-    ov::image({.parent = dressed, .name = "Knob", .size = {80, 80}, .picture = "knob"});
+    ov::image({.parent = dressed, .name = "Knob", .place = {.size = {80, 80}}, .picture = "knob"});
     build();
     EXPECT_EQ(pictures.asked,
               (std::vector<std::string>{"joystick_base", "joystick_knob", "base", "knob"}));
@@ -190,22 +197,21 @@ TEST_F(OverlayGeometryTest, GroupsFadeEverythingUnderThem) {
     engine::GameObject* c = ov::canvas(w, {.name = "Canvas"});
     engine::GameObject* window = ov::image({.parent = c,
                                             .name = "Window",
-                                            .center = {270, 480},
-                                            .size = {400, 300},
+                                            .place = {.center = {270, 480}, .size = {400, 300}},
                                             .color = {1, 1, 1, 0.8f},
                                             .picture = "panel"});
     window->addComponent<engine::OverlayGroup>()->alpha = 0.5f;
     engine::GameObject* inner = ov::text({.parent = window,
                                           .name = "Title",
-                                          .size = {300, 60},
+                                          .place = {.size = {300, 60}},
                                           .text = "Hola",
                                           .fontSize = 30,
                                           .color = {1, 1, 1, 0.5f}});
     inner->addComponent<engine::OverlayGroup>()->alpha = 0.5f;
     engine::GameObject* gone =
-        ov::image({.parent = c, .name = "Gone", .size = {10, 10}, .picture = "gone"});
+        ov::image({.parent = c, .name = "Gone", .place = {.size = {10, 10}}, .picture = "gone"});
     gone->addComponent<engine::OverlayGroup>()->alpha = 0;
-    ov::image({.parent = gone, .name = "UnderGone", .size = {5, 5}, .picture = "under"});
+    ov::image({.parent = gone, .name = "UnderGone", .place = {.size = {5, 5}}, .picture = "under"});
     build();
 
     EXPECT_EQ(pictures.asked, std::vector<std::string>{"panel"});

@@ -97,20 +97,21 @@ TEST(Catalogue, ResourceTextsFollowTheReadersConversions) {
 TEST(Catalogue, EachResponseReplacesTheCatalogueAndTheCursorStays) {
     HouseRun run;
     InNuestraController& house = run.house();
-    house.leerCampanyas(R"([{"_id": "a", "recursos": [{"url": "https://x", "tipo": "Banner"}]},
+    house.readCampaigns(R"([{"_id": "a", "recursos": [{"url": "https://x", "tipo": "Banner"}]},
                             {"_id": "b", "recursos": [{"url": "https://x", "tipo": "Banner"}]},
                             {"_id": "c", "recursos": [{"url": "https://x", "tipo": "Banner"}]}])");
     house.indiceCampanya = 2;
-    house.leerCampanyas(R"([{"_id": "z", "recursos": [{"url": "https://x", "tipo": "Banner"}]}])");
+    house.readCampaigns(R"([{"_id": "z", "recursos": [{"url": "https://x", "tipo": "Banner"}]}])");
     EXPECT_EQ(shape(house.campanyas), std::vector<std::string>{"z:-1:1/0/0"});
     EXPECT_EQ(house.indiceCampanya, 2);
     // Past the end of the shorter catalogue: the search faults and the cursor stays.
-    EXPECT_EQ(house.buscar(&InCampanya::getBanner).end, InNuestraController::SearchEnd::Fault);
+    EXPECT_EQ(house.searchCatalogue(&InCampanya::getBanner).end,
+              InNuestraController::SearchEnd::Fault);
     EXPECT_EQ(house.indiceCampanya, 2);
     // A body the reader rejects leaves the catalogue; an empty one (a failed request) removes it.
-    house.leerCampanyas("[{");
+    house.readCampaigns("[{");
     EXPECT_EQ(shape(house.campanyas), std::vector<std::string>{"z:-1:1/0/0"});
-    house.leerCampanyas("");
+    house.readCampaigns("");
     EXPECT_FALSE(house.campanyas);
 }
 
@@ -139,16 +140,18 @@ TEST(Catalogue, DrawsAreUniformAndIndependent) {
 
 TEST(CampaignRequest, ValuesAreEncodedAndFixedPartsStayAsWritten) {
     ads::TrackingContext c{.idApp = 12, .version = "1.3", .idioma = "es", .pais = "ES"};
-    EXPECT_EQ(ads::campaignRequestAddress("https://ads.example.org", c, {"puzzle", "arcade"}),
+    EXPECT_EQ(engine::ServerEndpoint::parse("https://ads.example.org")
+                  .value()
+                  .at(ads::campaignRequestPath(c, {"puzzle", "arcade"})),
               "https://ads.example.org/get_campanas_cliente?pais=ES&idioma=es&categorias[]=puzzle"
               "&categorias[]=arcade&plataforma=Android&user=admin&id=12&version=1.3");
-    EXPECT_EQ(ads::campaignRequestAddress("", c, {}),
-              "/get_campanas_cliente?pais=ES&idioma=es&plataforma=Android&user=admin&id=12"
+    EXPECT_EQ(ads::campaignRequestPath(c, {}),
+              "get_campanas_cliente?pais=ES&idioma=es&plataforma=Android&user=admin&id=12"
               "&version=1.3");
     ads::TrackingContext odd{
         .idApp = -3, .version = "1 b&c", .idioma = std::nullopt, .pais = "E=S"};
-    EXPECT_EQ(ads::campaignRequestAddress("", odd, {"a&b=c#d", std::nullopt, "ñ"}),
-              "/get_campanas_cliente?pais=E%3DS&idioma=&categorias[]=a%26b%3Dc%23d&categorias[]="
+    EXPECT_EQ(ads::campaignRequestPath(odd, {"a&b=c#d", std::nullopt, "ñ"}),
+              "get_campanas_cliente?pais=E%3DS&idioma=&categorias[]=a%26b%3Dc%23d&categorias[]="
               "&categorias[]=%C3%B1&plataforma=Android&user=admin&id=-3&version=1%20b%26c");
 }
 

@@ -63,7 +63,7 @@ TEST(LocalPage, ThePageGoesWithItsPictureAndScriptAndKeepsItsQuery) {
 
 TEST(LocalPage, ACampaignResourceNamingAPackagedPageIsShownFromItsCopy) {
     HouseRun run;
-    run.house().leerCampanyas(R"([{"_id": "local", "id_app": 2, "recursos": [
+    run.house().readCampaigns(R"([{"_id": "local", "id_app": 2, "recursos": [
         {"id": "l-inter", "url": "pages/laberinto_local.html", "tipo": "Interstitial"}]}])");
     run.house().mostrarInterstitial(0);
     run.frames(3);

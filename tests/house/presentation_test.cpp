@@ -28,28 +28,28 @@ constexpr const char* kAWithBannerBWithout = R"([
 TEST(CampaignSearch, OneCursorRotatesOverTheCampaignsForEveryKind) {
     HouseRun run;
     InNuestraController& house = run.house();
-    house.leerCampanyas(kAWithBannerBWithout);
+    house.readCampaigns(kAWithBannerBWithout);
     for (int i = 0; i < 3; ++i) {
         house.indiceCampanya = 0;
-        auto r = house.buscar(&InCampanya::getBanner);
+        auto r = house.searchCatalogue(&InCampanya::getBanner);
         ASSERT_EQ(r.end, SearchEnd::Found);
         EXPECT_EQ(r.campanya->id, "A");
         EXPECT_EQ(house.indiceCampanya, 1);
     }
     // Starting at B: B is tried, then A, whose banner is shown; the cursor stands on B again.
-    auto fromB = house.buscar(&InCampanya::getBanner);
+    auto fromB = house.searchCatalogue(&InCampanya::getBanner);
     ASSERT_EQ(fromB.end, SearchEnd::Found);
     EXPECT_EQ(fromB.recurso->id, "a-banner");
     EXPECT_EQ(house.indiceCampanya, 1);
     // An interstitial search moves the same cursor.
-    EXPECT_EQ(house.buscar(&InCampanya::getInter).campanya->id, "B");
+    EXPECT_EQ(house.searchCatalogue(&InCampanya::getInter).campanya->id, "B");
     EXPECT_EQ(house.indiceCampanya, 0);
 }
 
 TEST(CampaignSearch, WithoutAnInterstitialAnywhereNothingIsShownAndOnlyOpenedIsReported) {
     HouseRun run;
     InNuestraController& house = run.house();
-    house.leerCampanyas(R"([{"_id": "1", "recursos": [{"url": "https://x", "tipo": "Banner"}]},
+    house.readCampaigns(R"([{"_id": "1", "recursos": [{"url": "https://x", "tipo": "Banner"}]},
                             {"_id": "2", "recursos": [{"url": "https://x", "tipo": "Banner"}]},
                             {"_id": "3", "recursos": [{"url": "https://x", "tipo": "Banner"}]}])");
     // Count the draws: an empty kind list draws nothing, so count the campaigns asked instead.
@@ -62,10 +62,10 @@ TEST(CampaignSearch, WithoutAnInterstitialAnywhereNothingIsShownAndOnlyOpenedIsR
     EXPECT_EQ(run.platform().webViews().created(), created);
     EXPECT_FALSE(ads::live(house.webViewInter));
     // An empty position under the cursor faults at once, without moving it.
-    house.leerCampanyas(
+    house.readCampaigns(
         R"([{"_id": "1", "recursos": [{"url": "https://x", "tipo": "Banner"}]}, {"_id": "2"}])");
     house.indiceCampanya = 1;
-    EXPECT_EQ(house.buscar(&InCampanya::getBanner).end, SearchEnd::Fault);
+    EXPECT_EQ(house.searchCatalogue(&InCampanya::getBanner).end, SearchEnd::Fault);
     EXPECT_EQ(house.indiceCampanya, 1);
 }
 
@@ -94,22 +94,22 @@ TEST(PageAddresses, TheFlagAndTheTrackingParametersFollowTheUrl) {
         "&id_dispositivo=0123456789abcdef";
     ads::InRecurso plain("r1", "https://h/p.html", "Banner", "Android");
     std::string first, second;
-    EXPECT_EQ(withoutImpressionId(house.direccionRecurso(plain, 7, banners, 0, std::string("c1")),
-                                  &first),
-              "https://h/p.html?enviar_eventos=true" + tracking);
+    EXPECT_EQ(
+        withoutImpressionId(house.pageAddress(plain, 7, banners, 0, std::string("c1")), &first),
+        "https://h/p.html?enviar_eventos=true" + tracking);
     ads::InRecurso withQuery("r1", "https://h/p.html?a=1", "Banner", "Android");
-    EXPECT_EQ(withoutImpressionId(
-                  house.direccionRecurso(withQuery, 7, banners, 0, std::string("c1")), &second),
+    EXPECT_EQ(withoutImpressionId(house.pageAddress(withQuery, 7, banners, 0, std::string("c1")),
+                                  &second),
               "https://h/p.html?a=1&enviar_eventos=true" + tracking);
     EXPECT_TRUE(looksLikeImpressionId(first)) << first;
     EXPECT_TRUE(looksLikeImpressionId(second)) << second;
     EXPECT_NE(first, second) << "each page shown is an impression of its own";
     // No placement 3: the flag alone.
-    EXPECT_EQ(house.direccionRecurso(plain, 7, banners, 3, std::string("c1")),
+    EXPECT_EQ(house.pageAddress(plain, 7, banners, 3, std::string("c1")),
               "https://h/p.html?enviar_eventos=true");
     // Values are encoded; they never add or change a parameter.
     ads::InRecurso odd("r&x=1", "https://h/p.html", "Banner", "Android");
-    EXPECT_NE(house.direccionRecurso(odd, 7, banners, 0, std::string("c #ñ"))
+    EXPECT_NE(house.pageAddress(odd, 7, banners, 0, std::string("c #ñ"))
                   .find("&id_recurso=r%26x%3D1&id_campanya=c%20%23%C3%B1&"),
               std::string::npos);
     EXPECT_TRUE(ads::trackingParameters(house.trackingContext(), 7, std::string("u"),
@@ -118,7 +118,7 @@ TEST(PageAddresses, TheFlagAndTheTrackingParametersFollowTheUrl) {
 
     std::string defaultId;
     EXPECT_EQ(withoutImpressionId(
-                  ads::defaultFullScreenAddress("https://s", ads::kDefaultInterPath,
+                  ads::defaultFullScreenAddress("https://s/publi/htmls/defaultInterAndroid.html",
                                                 house.trackingContext(), std::string("I-1")),
                   &defaultId),
               "https://s/publi/htmls/defaultInterAndroid.html?enviar_eventos=true&app_origen=1"
@@ -252,18 +252,18 @@ TEST(HousePages, OnlyHttpsOrLoopbackIsLoadedAndErrorsAreOnlyLogged) {
     EXPECT_TRUE(run.platform().webViews().liveViews().empty());
     EXPECT_EQ(run.closed, 0);
     // An interstitial whose page cannot be shown is closed as soon as it opened.
-    house.leerCampanyas(
+    house.readCampaigns(
         R"([{"_id": "x", "recursos": [{"url": "ftp://x/i.html", "tipo": "Interstitial"}]}])");
     house.mostrarInterstitial(0);
     EXPECT_EQ(run.opened, 1);
     EXPECT_EQ(run.closed, 1);
     EXPECT_FALSE(house.gameObject().child(0)->activeSelf());
-    const std::string missing = house.staticHost() + "/publi/no such page.html";
+    const std::string missing = house.staticAddress("publi/no such page.html");
     house.mostrarURL(missing);
     run.frames(3);
     ASSERT_EQ(run.platform().webViews().loads().size(), 1u);
     EXPECT_EQ(run.platform().webViews().loads()[0].url,
-              house.staticHost() + "/publi/no%20such%20page.html");
+              house.staticAddress("publi/no%20such%20page.html"));
     EXPECT_TRUE(LogCapture::contains("aaa InNuestraController-379:2 CallOnError[HTTP 404]"));
     EXPECT_TRUE(ads::live(house.webViewInter));  // the page stays until it is closed
 }

@@ -46,8 +46,8 @@ TEST_P(CommittedLevel, IsWhatTheGeneratorWrites) {
 TEST_P(CommittedLevel, HoldsWhatTheLevelSceneNeedsAndCanBeFinished) {
     const int level = GetParam();
     auto parsed = engine::parseTemplate(readFile(kLevelsDir / mazegen::levelFileName(level)));
-    ASSERT_TRUE(parsed.root) << parsed.error;
-    const engine::TemplateNode& root = *parsed.root;
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const engine::TemplateNode& root = parsed.value();
     EXPECT_EQ(root.name, "laberinto" + std::to_string(level));
     EXPECT_EQ(root.position, (engine::Vec3{0, 0, 0}));
 
@@ -81,14 +81,14 @@ TEST_P(CommittedLevel, HoldsWhatTheLevelSceneNeedsAndCanBeFinished) {
     EXPECT_EQ(static_cast<int>(game::obstacleBoxes(nodes, floorTop, 0.5f).size()), walls);
     EXPECT_GE(walls, 4);
 
-    game::LevelPlan plan = game::planLevel(root);
-    ASSERT_TRUE(plan.ok) << plan.error;
+    auto plan = game::planLevel(root);
+    ASSERT_TRUE(plan.ok()) << plan.error();
     // Neither end had to be moved off a wall.
     auto obstacles = game::obstacleBoxes(nodes, floorTop, 0.5f);
     auto grid = game::OccupancyGrid::build(obstacles, {}, game::GridOptions{});
-    ASSERT_TRUE(grid);
-    EXPECT_FALSE(grid->blockedAt({plan.spawn.x, plan.spawn.z}));
-    EXPECT_FALSE(grid->blockedAt({plan.goal.x, plan.goal.z}));
+    ASSERT_TRUE(grid.ok()) << grid.error();
+    EXPECT_FALSE(grid.value().blockedAt({plan.value().spawn.x, plan.value().spawn.z}));
+    EXPECT_FALSE(grid.value().blockedAt({plan.value().goal.x, plan.value().goal.z}));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, CommittedLevel, ::testing::Range(1, mazegen::kLevelCount + 1));
@@ -146,10 +146,10 @@ TEST(Levels, GetHarderWithinTheAutopilotBudget) {
         mazegen::MazeLayout layout = mazegen::generateLayout(level);
         EXPECT_GE(layout.width, lastSize) << level;
         lastSize = layout.width;
-        game::LevelPlan plan = game::planLevel(mazegen::buildTemplate(layout, level));
-        ASSERT_TRUE(plan.ok) << level << ": " << plan.error;
-        length[level] = plan.path.length;
-        total += plan.path.length;
+        auto plan = game::planLevel(mazegen::buildTemplate(layout, level));
+        ASSERT_TRUE(plan.ok()) << level << ": " << plan.error();
+        length[level] = plan.value().path.length;
+        total += plan.value().path.length;
     }
     EXPECT_EQ(mazegen::generateLayout(1).width, 3);
     EXPECT_EQ(mazegen::generateLayout(mazegen::kLevelCount).width, 16);

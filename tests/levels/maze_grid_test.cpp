@@ -65,13 +65,13 @@ void expectClear(const TemplateNode& root, const game::Path& path) {
     fine.resolution = 0.05f;
     fine.margin = 0;
     auto grid = game::OccupancyGrid::build(walls, path.waypoints, fine);
-    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid.ok()) << grid.error();
     for (std::size_t i = 1; i < path.waypoints.size(); ++i) {
         Vec2 a = path.waypoints[i - 1], b = path.waypoints[i];
         for (int s = 0; s <= 100; ++s) {
             float t = s / 100.0f;
             Vec2 p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-            ASSERT_FALSE(grid->blockedAt(p)) << "at " << p.x << ", " << p.y;
+            ASSERT_FALSE(grid.value().blockedAt(p)) << "at " << p.x << ", " << p.y;
         }
     }
 }
@@ -145,20 +145,20 @@ TEST(MazeGrid, TurnedWallBlocksItsOwnFootprintNotItsBounds) {
     auto nodes = game::placeTemplate(root);
     auto walls = game::obstacleBoxes(nodes, 0, 0.5f);
     auto grid = game::OccupancyGrid::build(walls, {}, game::GridOptions{});
-    ASSERT_TRUE(grid);
-    EXPECT_TRUE(grid->blockedAt({0, 0}));
-    EXPECT_TRUE(grid->blockedAt({2.5f, -2.5f}));
-    EXPECT_FALSE(grid->blockedAt({2.5f, 2.5f}));  // inside the bounds, far from the wall
-    EXPECT_FALSE(grid->blockedAt({-2.5f, -2.5f}));
+    ASSERT_TRUE(grid.ok()) << grid.error();
+    EXPECT_TRUE(grid.value().blockedAt({0, 0}));
+    EXPECT_TRUE(grid.value().blockedAt({2.5f, -2.5f}));
+    EXPECT_FALSE(grid.value().blockedAt({2.5f, 2.5f}));  // inside the bounds, far from the wall
+    EXPECT_FALSE(grid.value().blockedAt({-2.5f, -2.5f}));
 }
 
 TEST(MazeGrid, PathFindsTheGapAndKeepsTheBallOffTheWalls) {
     TemplateNode root = room({-5, -5}, {-5, 5});
     root.children.push_back(wall(-10, 0, 3, 0));  // gap from x = 3 to x = 6
     root.children.push_back(wall(6, 0, 10, 0));
-    game::LevelPlan plan = game::planLevel(root);
-    ASSERT_TRUE(plan.ok) << plan.error;
-    const auto& w = plan.path.waypoints;
+    auto plan = game::planLevel(root);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    const auto& w = plan.value().path.waypoints;
     ASSERT_GE(w.size(), 3u);
     EXPECT_FLOAT_EQ(w.front().x, -5);
     EXPECT_FLOAT_EQ(w.front().y, -5);
@@ -166,10 +166,10 @@ TEST(MazeGrid, PathFindsTheGapAndKeepsTheBallOffTheWalls) {
     EXPECT_FLOAT_EQ(w.back().y, 5);
     // No way can be shorter than through the gap's edge, 0.55 m clear of the wall's end.
     const float shortest = 2 * std::hypot(3.55f + 5, 5.0f);
-    EXPECT_GT(plan.path.length, shortest);
-    EXPECT_LT(plan.path.length, shortest * 1.2f);  // through the gap, without wandering
-    EXPECT_FLOAT_EQ(plan.path.length, game::pathLength(w));
-    expectClear(root, plan.path);
+    EXPECT_GT(plan.value().path.length, shortest);
+    EXPECT_LT(plan.value().path.length, shortest * 1.2f);  // through the gap, without wandering
+    EXPECT_FLOAT_EQ(plan.value().path.length, game::pathLength(w));
+    expectClear(root, plan.value().path);
 }
 
 TEST(MazeGrid, PathRunsDownTheMiddleOfACorridor) {
@@ -178,44 +178,44 @@ TEST(MazeGrid, PathRunsDownTheMiddleOfACorridor) {
     TemplateNode root = room({-8, 0.9f}, {8, 0.9f});
     root.children.push_back(wall(-10, 0, 10, 0));
     root.children.push_back(wall(-10, 3, 10, 3));
-    game::LevelPlan plan = game::planLevel(root);
-    ASSERT_TRUE(plan.ok) << plan.error;
-    const auto& w = plan.path.waypoints;
+    auto plan = game::planLevel(root);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    const auto& w = plan.value().path.waypoints;
     ASSERT_GE(w.size(), 3u);
     for (std::size_t i = 1; i + 1 < w.size(); ++i) EXPECT_NEAR(w[i].y, 1.5f, 0.3f) << i;
-    expectClear(root, plan.path);
+    expectClear(root, plan.value().path);
 }
 
 TEST(MazeGrid, ReportsWhyThereIsNoPath) {
     {
         TemplateNode root = room({-5, -5}, {-5, 5});
         root.children.push_back(wall(-10, 0, 10, 0));
-        game::LevelPlan plan = game::planLevel(root);
-        EXPECT_FALSE(plan.ok);
-        EXPECT_NE(plan.error.find("no way"), std::string::npos) << plan.error;
+        auto plan = game::planLevel(root);
+        EXPECT_FALSE(plan.ok());
+        EXPECT_NE(plan.error().find("no way"), std::string::npos) << plan.error();
     }
     {
         TemplateNode root = room({0, 0}, {-5, 5});
         root.children.push_back(boxNode("Block", {0, 0.75f, 0}, {6, 1.5f, 6}));
-        game::LevelPlan plan = game::planLevel(root);
-        EXPECT_FALSE(plan.ok);
-        EXPECT_NE(plan.error.find("start is inside a wall"), std::string::npos) << plan.error;
+        auto plan = game::planLevel(root);
+        EXPECT_FALSE(plan.ok());
+        EXPECT_NE(plan.error().find("start is inside a wall"), std::string::npos) << plan.error();
     }
     {
         TemplateNode root = room({0, 0}, {5, 5});
         root.children.erase(root.children.begin());  // the spawn
-        EXPECT_NE(game::planLevel(root).error.find("Spawn"), std::string::npos);
+        EXPECT_NE(game::planLevel(root).error().find("Spawn"), std::string::npos);
         root = room({0, 0}, {5, 5});
         root.children.back().tag.clear();
-        EXPECT_NE(game::planLevel(root).error.find("star"), std::string::npos);
+        EXPECT_NE(game::planLevel(root).error().find("star"), std::string::npos);
     }
 }
 
 TEST(MazeGrid, StartTouchingAWallIsMovedOffIt) {
     TemplateNode root = room({-9.4f, -5}, {5, 5});  // 0.35 m from the west wall's face
-    game::LevelPlan plan = game::planLevel(root);
-    ASSERT_TRUE(plan.ok) << plan.error;
-    EXPECT_FLOAT_EQ(plan.path.waypoints.front().x, -9.4f);  // the path still starts there
+    auto plan = game::planLevel(root);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    EXPECT_FLOAT_EQ(plan.value().path.waypoints.front().x, -9.4f);  // the path still starts there
 }
 
 TEST(MazeGrid, NarrowPassageIsFoundAtAFinerResolution) {
@@ -228,20 +228,20 @@ TEST(MazeGrid, NarrowPassageIsFoundAtAFinerResolution) {
     auto walls = game::obstacleBoxes(nodes, 0, 0.5f);
     Vec2 ends[2] = {{0.725f, -5}, {0.725f, 5}};
     auto coarse = game::OccupancyGrid::build(walls, ends, game::GridOptions{});
-    ASSERT_TRUE(coarse);
-    EXPECT_FALSE(game::findPath(*coarse, ends[0], ends[1]).found);
+    ASSERT_TRUE(coarse.ok());
+    EXPECT_FALSE(game::findPath(coarse.value(), ends[0], ends[1]).ok());
 
-    game::LevelPlan plan = game::planLevel(root);
-    ASSERT_TRUE(plan.ok) << plan.error;
-    expectClear(root, plan.path);
+    auto plan = game::planLevel(root);
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    expectClear(root, plan.value().path);
 }
 
 TEST(MazeGrid, RefusesAWorldTooLargeForTheCellBudget) {
     std::vector<game::WorldBox> none;
     Vec2 far[2] = {{-1e5f, -1e5f}, {1e5f, 1e5f}};
-    std::string error;
-    EXPECT_FALSE(game::OccupancyGrid::build(none, far, game::GridOptions{}, &error));
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    auto grid = game::OccupancyGrid::build(none, far, game::GridOptions{});
+    EXPECT_FALSE(grid.ok());
+    EXPECT_NE(grid.error().find("too large"), std::string::npos) << grid.error();
 }
 
 }  // namespace

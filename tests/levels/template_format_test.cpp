@@ -76,10 +76,10 @@ TEST(TemplateFormat, RejectsMalformedTextWithTheLineOfTheFault) {
     for (const Malformed& c : cases) {
         SCOPED_TRACE(c.what);
         auto result = parseTemplate(c.text);
-        EXPECT_FALSE(result.root);
+        EXPECT_FALSE(result.ok());
         const std::string prefix = "line " + std::to_string(c.line) + ": ";
-        EXPECT_EQ(result.error.rfind(prefix, 0), 0u) << result.error;
-        EXPECT_NE(result.error.find(c.fragment), std::string::npos) << result.error;
+        EXPECT_EQ(result.error().rfind(prefix, 0), 0u) << result.error();
+        EXPECT_NE(result.error().find(c.fragment), std::string::npos) << result.error();
     }
 }
 
@@ -88,8 +88,8 @@ TEST(TemplateFormat, RejectsTextLargerThanTheLimit) {
     text.append(engine::kTemplateMaxBytes, '#');
     text += "\nend\n";
     auto result = parseTemplate(text);
-    EXPECT_FALSE(result.root);
-    EXPECT_NE(result.error.find("too large"), std::string::npos) << result.error;
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error().find("too large"), std::string::npos) << result.error();
 }
 
 TEST(TemplateFormat, AcceptsWhatAnEditorLeavesBehind) {
@@ -109,8 +109,8 @@ TEST(TemplateFormat, AcceptsWhatAnEditorLeavesBehind) {
         "end\r\n"
         "# trailing comment\r\n";
     auto result = parseTemplate(text);
-    ASSERT_TRUE(result.root) << result.error;
-    const TemplateNode& root = *result.root;
+    ASSERT_TRUE(result.ok()) << result.error();
+    const TemplateNode& root = result.value();
     EXPECT_EQ(root.name, "root");
     EXPECT_EQ(root.position, (engine::Vec3{1, -2.5f, 300}));
     ASSERT_EQ(root.children.size(), 1u);
@@ -128,8 +128,8 @@ TEST(TemplateFormat, AcceptsWhatAnEditorLeavesBehind) {
 
 TEST(TemplateFormat, AcceptsNestingUpToTheLimit) {
     auto result = parseTemplate(nested(engine::kTemplateMaxDepth));
-    ASSERT_TRUE(result.root) << result.error;
-    const TemplateNode* n = &*result.root;
+    ASSERT_TRUE(result.ok()) << result.error();
+    const TemplateNode* n = &result.value();
     int depth = 1;
     while (!n->children.empty()) {
         n = &n->children[0];
@@ -181,10 +181,10 @@ TEST(TemplateFormat, WrittenTextReadsBackAsTheSameTree) {
     EXPECT_EQ(text.rfind("# made by a test\n#\n# second paragraph\nobject laberinto7\n", 0), 0u)
         << text;
     auto result = parseTemplate(text);
-    ASSERT_TRUE(result.root) << result.error << "\n" << text;
-    EXPECT_TRUE(*result.root == tree) << text;
+    ASSERT_TRUE(result.ok()) << result.error() << "\n" << text;
+    EXPECT_TRUE(result.value() == tree) << text;
     // Writing the read tree again changes nothing: the text is stable under editing tools.
-    EXPECT_EQ(writeTemplate(*result.root, "made by a test\n\nsecond paragraph"), text);
+    EXPECT_EQ(writeTemplate(result.value(), "made by a test\n\nsecond paragraph"), text);
 }
 
 TEST(TemplateFormat, WriterKeepsNamesSingleWords) {
@@ -194,11 +194,11 @@ TEST(TemplateFormat, WriterKeepsNamesSingleWords) {
     child.tag = "#hash\ttab";
     root.children.push_back(child);
     auto result = parseTemplate(writeTemplate(root));
-    ASSERT_TRUE(result.root) << result.error;
-    EXPECT_EQ(result.root->name, "two_words");
-    ASSERT_EQ(result.root->children.size(), 1u);
-    EXPECT_EQ(result.root->children[0].name, "_");
-    EXPECT_EQ(result.root->children[0].tag, "_hash_tab");
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value().name, "two_words");
+    ASSERT_EQ(result.value().children.size(), 1u);
+    EXPECT_EQ(result.value().children[0].name, "_");
+    EXPECT_EQ(result.value().children[0].tag, "_hash_tab");
 }
 
 }  // namespace

@@ -374,34 +374,39 @@ TEST(ConfigRequest, AFailedStepLogsTheAnswersStatus) {
 }
 
 // The request's path goes after the base address: after a query or a fragment it would be lost
-// into them. The setting refuses such an address, and so does the step whatever gave it.
-TEST(ConfigRequest, ABaseAddressWithAQueryOrFragmentIsRefused) {
+// into them. The setting refuses such an address at once, as it does one the HTTP client would
+// refuse, and the run has no ads.
+TEST(ConfigRequest, TheSettingRefusesABaseAddressTheRequestsCannotFollow) {
     ConfigServer server;
-    server.setBody(withPlacements(kBanner));
-    for (const char* suffix : {"/?key=1", "/api?", "/#top", "?a=1#b"}) {
-        const std::string address = server.baseUrl() + suffix;
-        SCOPED_TRACE(address);
+    struct Case {
+        std::string address;
+        const char* why;
+    };
+    const Case cases[] = {
+        {server.baseUrl() + "/?key=1", "a base address holds no query or fragment"},
+        {server.baseUrl() + "/api?", "a base address holds no query or fragment"},
+        {server.baseUrl() + "/#top", "a base address holds no query or fragment"},
+        {server.baseUrl() + "?a=1#b", "a base address holds no query or fragment"},
+        {"http://ads.example.org", "plain http to ads.example.org is not allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
         LogCapture::start();
-        ads::AdServerConnection connection("", {.setting = address, .caFile = ""});
-        EXPECT_FALSE(connection.endpoint().url);
-        EXPECT_TRUE(LogCapture::contains("ad server: " + address +
-                                         " is refused: a base address holds no query or fragment"));
-
-        MediationRun run({settings, {"Admob"}, address});
-        ASSERT_TRUE(run.stepUntil([] { return LogCapture::contains(kFailed); }));
-        EXPECT_TRUE(LogCapture::contains("holds a query or fragment"));
-        EXPECT_FALSE(PubliController::manejadoresRedes);
+        ads::AdServerConnection connection("", {.setting = c.address, .caFile = ""});
+        EXPECT_FALSE(connection.endpoint());
+        EXPECT_TRUE(LogCapture::contains("ad server: " + c.address + " is refused: " + c.why));
     }
-    EXPECT_EQ(server.requests(), std::vector<std::string>{});
     ads::AdServerConnection plain("", {.setting = server.baseUrl() + "/api/", .caFile = ""});
-    EXPECT_EQ(plain.endpoint().url, server.baseUrl() + "/api/");
+    ASSERT_TRUE(plain.endpoint());
+    EXPECT_EQ(plain.endpoint()->base(), server.baseUrl() + "/api/");
 }
 
 TEST(ConfigRequest, ABaseAddressWithTrailingSlashOrPathKeepsOneSlash) {
     PubliController c;
     c.idApp = -3;
-    EXPECT_EQ(c.direccionDatosApp("https://ads.example.org/api/"),
-              "https://ads.example.org/api/get_app_cliente?id=-3&version=1&user=admin");
+    EXPECT_EQ(
+        engine::ServerEndpoint::parse("https://ads.example.org/api/").value().at(c.appConfigPath()),
+        "https://ads.example.org/api/get_app_cliente?id=-3&version=1&user=admin");
 }
 
 }  // namespace

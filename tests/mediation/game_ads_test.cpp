@@ -45,7 +45,7 @@ ads::AdServerSettingOptions serverSetting(std::string setting) {
 TEST(GameAds, TheEmbeddedServerConfiguresTheRunAndTheNextSceneLoadAsksForAds) {
     ads::AdServerConnection connection(testing_support::GameHarness::assetsDir(),
                                        serverSetting("embedded"));
-    ASSERT_TRUE(connection.endpoint().url);
+    ASSERT_TRUE(connection.endpoint());
     testing_support::GameHarness h({.adServer = connection.endpoint()});
     h.boot();
     ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kApplied); }));
@@ -87,12 +87,14 @@ TEST(GameAds, AnAddressSettingSendsTheGameToThatServerAndOnlyOverHttpsOrLoopback
                   std::vector<std::string>{"/get_app_cliente?id=1&version=1&user=admin"});
         EXPECT_EQ(PubliController::publiController->tiempoEntreInterstitials, 45);
     }
+    // Plain http to another machine is refused by the setting itself: nothing is ever sent.
     ads::AdServerConnection connection(testing_support::GameHarness::assetsDir(),
                                        serverSetting("http://example.org"));
+    EXPECT_FALSE(connection.endpoint());
     testing_support::GameHarness h({.adServer = connection.endpoint()});
     h.boot();
     ASSERT_TRUE(stepUntil(h, [&] { return h.logged(kFailed); }));
-    EXPECT_TRUE(h.logged("the request failed: refused"));
+    EXPECT_TRUE(h.logged("no ad server in this run"));
     EXPECT_FALSE(PubliController::manejadoresRedes);
 }
 

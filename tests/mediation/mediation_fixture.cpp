@@ -86,7 +86,12 @@ MediationRun::MediationRun(RunSetup setup) {
         }
         controller_ = w.createObject("PubliController")->addComponent<ads::PubliController>();
         controller_->controladoresRedes = objects;
-        controller_->adServer.url = setup.adServerUrl;
+        if (setup.adServerUrl) {
+            // An address the endpoint refuses leaves the run without ads, as the setting does.
+            engine::Result<engine::ServerEndpoint> checked =
+                engine::ServerEndpoint::parse(*setup.adServerUrl);
+            if (checked.ok()) controller_->adServer = std::move(checked.value());
+        }
         if (setup.settings) setup.settings(*controller_);
     });
     for (const char* scene : {"Main", "Scene2", "Juego", "Splash", "Levels", "Game"})

@@ -21,8 +21,8 @@
 namespace mediation_test {
 
 // The log line prefixes the configuration step ends with: the document applied, or the failure.
-inline constexpr const char* kApplied = "aaa PubliController-160: ";
-inline constexpr const char* kFailed = "aaa PubliController-170: ";
+inline constexpr const char* kApplied = "PubliController: the app configuration is applied: ";
+inline constexpr const char* kFailed = "PubliController: the app configuration step failed";
 
 // Calls `step` (sleeping a little between calls) until `done` holds or `limit` passes: for work
 // that finishes on another thread.

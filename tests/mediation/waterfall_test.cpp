@@ -135,7 +135,7 @@ TEST(Waterfall, AFailingAdapterEndsOnlyItsOwnRequest) {
     w.run.adapter(0)->banner = Act::Fail;
     w.run.load("Main");
     EXPECT_TRUE(testing_support::LogCapture::contains(
-        "aaa PubliController-310: Error en la red Admob: banner view crashed"));
+        "PubliController: the network Admob failed: banner view crashed"));
     EXPECT_EQ(w.run.journal().back(), "Admob mostrarInterstitial 0");
 }
 

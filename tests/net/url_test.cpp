@@ -83,11 +83,10 @@ TEST(UrlPolicy, ChecksTheHostTheParserSees) {
         {"//127.0.0.1/", false, ""},
     };
     for (const Case& c : cases) {
-        UrlCheck check = checkUrl(c.url);
-        EXPECT_EQ(!check.refusal.has_value(), c.accepted)
-            << c.url << ": " << check.refusal.value_or("");
+        Result<CheckedUrl> check = checkUrl(c.url);
+        EXPECT_EQ(check.ok(), c.accepted) << c.url << ": " << check.error();
         if (c.accepted) {
-            EXPECT_EQ(check.host, c.host) << c.url;
+            EXPECT_EQ(check.value().host, c.host) << c.url;
         }
     }
 }

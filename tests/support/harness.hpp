@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "ads/mediation/ad_server_endpoint.hpp"
 #include "engine/input/input.hpp"
+#include "engine/net/server_endpoint.hpp"
 #include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -24,10 +24,10 @@ struct HarnessOptions {
     std::string locale = "en_US";
     int screenWidth = 540;
     int screenHeight = 960;
-    bool persistent = true;               // keep settings in the data folder (false: memory only)
-    ads::AdServerEndpoint adServer = {};  // none: no ads, as with --ad-server off
-    sdk::SdkSettings sdk = {};            // the simulated SDKs, as --sdk-fill and --sdk-latency
-    bool machineIdReadable = true;        // false: the device id cannot be read
+    bool persistent = true;  // keep settings in the data folder (false: memory only)
+    std::optional<engine::ServerEndpoint> adServer = {};  // none: no ads, as with --ad-server off
+    sdk::SdkSettings sdk = {};      // the simulated SDKs, as --sdk-fill and --sdk-latency
+    bool machineIdReadable = true;  // false: the device id cannot be read
 };
 
 class GameHarness {

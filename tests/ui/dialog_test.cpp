@@ -365,8 +365,7 @@ TEST(DialogLifecycle, TheOfferWithoutTheAdLayerCountsNoneLoaded) {
     EXPECT_FALSE(offer->buttonYes->enabled());
     EXPECT_TRUE(LogCapture::contains("IncenDialog: no rewarded-ad tracker"));
     offer->OnYesClick();
-    EXPECT_TRUE(
-        LogCapture::contains("aaa PubliController-300: No hay ningún PubliController activo"));
+    EXPECT_TRUE(LogCapture::contains("PubliController: there is no live mediation controller"));
     EXPECT_FALSE(LogCapture::contains("aaa: Cargando Incentivado"));
     d.settle();
     EXPECT_FALSE(d.controller->IsDialogShowing());

@@ -74,19 +74,19 @@ int main(int argc, char** argv) {
     for (int level = first; level <= last; ++level) {
         mazegen::MazeLayout layout = mazegen::generateLayout(level);
         engine::TemplateNode root = mazegen::buildTemplate(layout, level);
-        game::LevelPlan plan = game::planLevel(root);
-        if (!plan.ok) {
+        auto plan = game::planLevel(root);
+        if (!plan.ok()) {
             std::fprintf(stderr, "maze-gen: level %d cannot be finished: %s\n", level,
-                         plan.error.c_str());
+                         plan.error().c_str());
             return 1;
         }
-        total += plan.path.length;
+        total += plan.value().path.length;
         if (stats) {
             std::printf(
                 "level %3d  %2dx%-2d  attempt %2d  boxes %3zu  goal %3d cells  path %6.1f m"
                 "  (%zu waypoints)\n",
                 level, layout.width, layout.height, layout.attempt, countBoxes(root),
-                layout.goalDistance, plan.path.length, plan.path.waypoints.size());
+                layout.goalDistance, plan.value().path.length, plan.value().path.waypoints.size());
         }
         if (!out.empty()) {
             std::string text = mazegen::levelText(layout, root, level);

@@ -82,9 +82,12 @@ class HouseAdsInTheWindow : public Screenshot {
             platform_->services(*bridge_, *sdks_),
             engine::RuntimeOptions{data_.path(), MAZE_SOURCE_ASSETS});
         sdk::AdViews::attach(*rt_, sdks_->screen(), sdks_->clock());
-        game::registerScenes(*rt_, {.adServer = {.url = server_->baseUrl()}});
+        game::registerScenes(
+            *rt_, {.adServer = engine::ServerEndpoint::parse(server_->baseUrl()).value()});
         rt_->loadSceneNow(game::scenes::First);
-        ASSERT_TRUE(until([] { return LogCapture::contains("aaa PubliController-160: "); }));
+        ASSERT_TRUE(until([] {
+            return LogCapture::contains("PubliController: the app configuration is applied: ");
+        }));
         ASSERT_TRUE(until([] {
             return ads::InNuestraController::esta && ads::InNuestraController::esta->campanyas;
         }));

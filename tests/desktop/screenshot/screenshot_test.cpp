@@ -71,8 +71,7 @@ TEST_F(Screenshot, SpanishLettersHaveTheirMarks) {
         for (const Letter& l : letters)
             ov::text({.parent = c,
                       .name = l.name,
-                      .center = l.center,
-                      .size = l.size,
+                      .place = {.center = l.center, .size = l.size},
                       .text = l.text,
                       .fontSize = l.fontSize});
     });
@@ -95,8 +94,7 @@ TEST_F(Screenshot, AMissingPictureIsLoggedOnceAndDrawnAsAPlaceholder) {
         engine::GameObject* c = ov::canvas(rt.world(), {.name = "Canvas"});
         ov::image({.parent = c,
                    .name = "Gone",
-                   .center = {270, 480},
-                   .size = {256, 256},
+                   .place = {.center = {270, 480}, .size = {256, 256}},
                    .picture = "no_such_picture"});
     });
     gl::Bitmap shot = frames(4);
@@ -118,9 +116,7 @@ TEST_F(Screenshot, TheOverlayIsLaidOutAnewWhenTheWindowChangesSize) {
         engine::GameObject* c = ov::canvas(rt.world(), {.name = "Fitted", .fitScreen = true});
         ov::button({.parent = c,
                     .name = "Corner",
-                    .anchor = ov::kBottomRight,
-                    .center = {-80, -60},
-                    .size = {120, 80},
+                    .place = {.anchor = ov::kBottomRight, .center = {-80, -60}, .size = {120, 80}},
                     .color = {0.1f, 0.8f, 0.3f, 1},
                     .onClick = [&clicks] { ++clicks; }});
     });
@@ -306,37 +302,33 @@ void buildLevel105(engine::Runtime& rt) {
     engine::GameObject* canvas = ov::canvas(w, {.name = "Canvas"});
     ov::text({.parent = canvas,
               .name = "txtNivel",
-              .center = {W / 2, 48},
-              .size = {W * 0.5f, 60},
+              .place = {.center = {W / 2, 48}, .size = {W * 0.5f, 60}},
               .text = "Nivel 105",
               .fontSize = 36});
     ov::button({.parent = canvas,
                 .name = "btnVolver",
-                .center = {58, 48},
-                .size = {84, 72},
+                .place = {.center = {58, 48}, .size = {84, 72}},
                 .color = {0.1f, 0.1f, 0.16f, 0.7f},
                 .text = "<",
                 .fontSize = 40});
     ov::button({.parent = canvas,
                 .name = "btnJoystick",
-                .center = {W - 162, 52},
-                .size = {84, 84},
+                .place = {.center = {W - 162, 52}, .size = {84, 84}},
                 .picture = "joystick_on"});
     ov::button({.parent = canvas,
                 .name = "btnPhone",
-                .center = {W - 62, 52},
-                .size = {84, 84},
+                .place = {.center = {W - 62, 52}, .size = {84, 84}},
                 .picture = "phone_off"});
-    engine::GameObject* stick = ov::image({.parent = canvas,
-                                           .name = "Joystick",
-                                           .center = {W / 2, H - 190},
-                                           .size = {230, 230},
-                                           .color = {1, 1, 1, 0.85f},
-                                           .picture = "joystick_base"});
+    engine::GameObject* stick =
+        ov::image({.parent = canvas,
+                   .name = "Joystick",
+                   .place = {.center = {W / 2, H - 190}, .size = {230, 230}},
+                   .color = {1, 1, 1, 0.85f},
+                   .picture = "joystick_base"});
     stick->addComponent<engine::Joystick>()->setDeflection({0.6f, 0.5f});
     ov::image({.parent = stick,
                .name = "Knob",
-               .size = {100, 100},
+               .place = {.size = {100, 100}},
                .color = {1, 1, 1, 0.95f},
                .picture = "joystick_knob"});
 }

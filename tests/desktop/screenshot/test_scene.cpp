@@ -50,14 +50,12 @@ void TestScene::build(engine::Runtime& rt) {
     engine::GameObject* canvas = ov::canvas(w, {.name = "Canvas"});
     ov::text({.parent = canvas,
               .name = "Title",
-              .center = kTitleCenter,
-              .size = kTitleSize,
+              .place = {.center = kTitleCenter, .size = kTitleSize},
               .text = kTitle,
               .fontSize = 44});
     ov::button({.parent = canvas,
                 .name = "Play",
-                .center = kButtonCenter,
-                .size = kButtonSize,
+                .place = {.center = kButtonCenter, .size = kButtonSize},
                 .color = kButtonColor,
                 .text = "Jugar",
                 .fontSize = 44});
