@@ -131,6 +131,9 @@ bool WebPlatform::open() {
     attributes.stencil = false;
     attributes.premultipliedAlpha = true;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The renderer needs nothing beyond WebGL2 itself; turning on every extension the browser
+    // offers is a twentieth of a second of the game's start on a software rasteriser.
+    attributes.enableExtensionsByDefault = false;
     context_ = emscripten_webgl_create_context(options_.canvas.c_str(), &attributes);
     if (context_ <= 0) {
         engine::Log::error("web: this browser has no WebGL2; the game cannot be drawn here");
