@@ -70,6 +70,9 @@
     monitorRunDependencies: function (left) {
       total = Math.max(total, left);
       bar.style.width = (total ? 100 * (total - left) / total : 100) + '%';
+      // Everything has arrived: with a status to show, emscripten would start the game one
+      // timer later, to let the page paint a "Running..." it never shows.
+      if (left === 0) delete window.Module.setStatus;
     },
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
