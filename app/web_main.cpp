@@ -78,8 +78,12 @@ EM_JS(void, pageStarted, (int ok), {
     if (Module.mazeStarted) Module.mazeStarted(ok);
 });
 EM_JS(void, mainEntered, (), { Module.mazeMainAt = performance.now(); });
-// When the first frame was drawn, in ms after the page's navigation began (for benchmarks).
-EM_JS(void, firstFrameDrawn, (), { Module.mazeFirstFrame = performance.now(); });
+// When the first frame was drawn, in ms after the page's navigation began (for benchmarks);
+// the page does then what can wait until the game shows.
+EM_JS(void, firstFrameDrawn, (), {
+    Module.mazeFirstFrame = performance.now();
+    if (Module.mazeShown) setTimeout(Module.mazeShown, 0);
+});
 // clang-format on
 
 std::string takeString(char* text) {

@@ -12,9 +12,41 @@
 namespace web {
 namespace {
 
-// A text that changes whenever a file under the data folder does (path, size, change time).
+// A text that changes whenever a file under the data folder does (path, size, change time),
+// made only after the file system was asked to change something there: walking the folder
+// every frame is a good part of a frame's own work.
 // clang-format off
 EM_JS(int, dataFolderChanged, (const char* folder), {
+    var root = UTF8ToString(folder);
+    if (!Module.mazeStoredWatched) {
+        Module.mazeStoredWatched = true;
+        Module.mazeStoredTouched = true;
+        // Where a call changes something: a path, a stream (write, ftruncate by descriptor),
+        // a node (open's truncation); not knowing is taken as the data folder.
+        var under = function(what) {
+            var path = what;
+            try {
+                if (typeof what === "number") path = FS.getStream(what).path;
+                else if (what && typeof what === "object")
+                    path = what.path !== undefined ? what.path : FS.getPath(what);
+            } catch (error) {
+                return true;
+            }
+            return typeof path !== "string" || path.indexOf(root) === 0 || path.charAt(0) !== "/";
+        };
+        ["write", "rename", "unlink", "rmdir", "mkdir", "mknod", "truncate", "ftruncate",
+         "symlink", "utime", "chmod", "fchmod"].forEach(function(name) {
+            var call = FS[name];
+            if (typeof call !== "function") return;
+            FS[name] = function(first, second) {
+                if (under(first) || (typeof second === "string" && under(second)))
+                    Module.mazeStoredTouched = true;
+                return call.apply(this, arguments);
+            };
+        });
+    }
+    if (!Module.mazeStoredTouched) return 0;
+    Module.mazeStoredTouched = false;
     var parts = [];
     var walk = function(path) {
         var names;
@@ -34,7 +66,7 @@ EM_JS(int, dataFolderChanged, (const char* folder), {
                 parts.push(child, status.size, status.mtime.getTime(), status.ino);
         }
     };
-    walk(UTF8ToString(folder));
+    walk(root);
     var signature = parts.join("|");
     if (signature === Module.mazeStoredSignature) return 0;
     Module.mazeStoredSignature = signature;

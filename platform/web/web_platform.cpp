@@ -78,6 +78,32 @@ EM_JS(void, listenToMotion, (void* platform), {
 });
 // clang-format on
 
+// Whether the canvas may have changed its size since the last call: the window was resized
+// (turned, full screen, zoomed), the canvas's own box changed (a phone's address bar coming
+// and going) or the device pixel ratio did. Asking the page for the canvas's size every frame is a
+// layout of the page each frame.
+// clang-format off
+EM_JS(void, watchCanvasSize, (const char* canvas), {
+    var changed = function() { Module.mazeSizeChanged = true; };
+    changed();
+    window.addEventListener("resize", changed);
+    var element = document.querySelector(UTF8ToString(canvas));
+    if (element && typeof ResizeObserver !== "undefined") new ResizeObserver(changed).observe(element);
+    // The device pixel ratio alone (the window moved to another screen).
+    var watchRatio = function() {
+        var query = window.matchMedia && matchMedia("(resolution: " + devicePixelRatio + "dppx)");
+        if (query && query.addEventListener)
+            query.addEventListener("change", function() { changed(); watchRatio(); }, {once : true});
+    };
+    watchRatio();
+});
+EM_JS(int, canvasSizeChanged, (), {
+    var changed = Module.mazeSizeChanged;
+    Module.mazeSizeChanged = false;
+    return changed ? 1 : 0;
+});
+// clang-format on
+
 constexpr float kStandardGravity = 9.80665f;
 
 }  // namespace
@@ -113,6 +139,7 @@ WebPlatform::~WebPlatform() {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     listenToMotion(nullptr);
     emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+    emscripten_set_gamepadconnected_callback(nullptr, true, nullptr);
     renderer_.reset();
     if (context_) emscripten_webgl_destroy_context(context_);
     gl::gl = gl::GlApi{};
@@ -131,6 +158,9 @@ bool WebPlatform::open() {
     attributes.stencil = false;
     attributes.premultipliedAlpha = true;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The renderer needs nothing beyond WebGL2 itself; turning on every extension the browser
+    // offers is a twentieth of a second of the game's start on a software rasteriser.
+    attributes.enableExtensionsByDefault = false;
     context_ = emscripten_webgl_create_context(options_.canvas.c_str(), &attributes);
     if (context_ <= 0) {
         engine::Log::error("web: this browser has no WebGL2; the game cannot be drawn here");
@@ -158,6 +188,7 @@ bool WebPlatform::open() {
                       (chosen.method == gl::Antialiasing::Multisample
                            ? ", " + std::to_string(chosen.samples) + "x multisampling"
                            : ", no antialiasing"));
+    watchCanvasSize(options_.canvas.c_str());
     updateSizes();
     listen();
     return true;
@@ -205,7 +236,7 @@ void WebPlatform::attach(engine::Runtime& rt) {
 
 void WebPlatform::frame(engine::Runtime& rt, double seconds) {
     attach(rt);
-    updateSizes();
+    if (canvasSizeChanged()) updateSizes();
 
     // The phone's own sensor while it reports; otherwise keys and a gamepad's stick.
     desktop::TiltSensor::Controls controls;
@@ -217,7 +248,9 @@ void WebPlatform::frame(engine::Runtime& rt, double seconds) {
     controls.up = held("ArrowUp", "KeyW");
     controls.down = held("ArrowDown", "KeyS");
     bool backNow = false;
-    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+    // Gamepads are asked for once the browser has seen one (it shows a page none before a
+    // button of one is pressed there): asking costs every frame.
+    if (gamepadSeen_ && emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
         for (int i = 0, n = emscripten_get_num_gamepads(); i < n; ++i) {
             EmscriptenGamepadEvent pad;
             if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS ||
@@ -257,6 +290,12 @@ void WebPlatform::listen() {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
     listenToMotion(this);
     emscripten_set_visibilitychange_callback(this, true, onVisibility);
+    emscripten_set_gamepadconnected_callback(this, true, onGamepad);
+}
+
+int WebPlatform::onGamepad(int, const EmscriptenGamepadEvent*, void* user) {
+    static_cast<WebPlatform*>(user)->gamepadSeen_ = true;
+    return EM_FALSE;
 }
 
 void WebPlatform::firstGesture(bool touch) {

@@ -44,6 +44,7 @@ struct EmscriptenTouchEvent;
 struct EmscriptenMouseEvent;
 struct EmscriptenKeyboardEvent;
 struct EmscriptenVisibilityChangeEvent;
+struct EmscriptenGamepadEvent;
 
 namespace web {
 
@@ -101,6 +102,7 @@ class WebPlatform {
     static int onMouse(int type, const ::EmscriptenMouseEvent* e, void* self);
     static int onKey(int type, const ::EmscriptenKeyboardEvent* e, void* self);
     static int onVisibility(int type, const ::EmscriptenVisibilityChangeEvent* e, void* self);
+    static int onGamepad(int type, const ::EmscriptenGamepadEvent* e, void* self);
 
     // A browser touch's identifier as the game's finger id (the smallest free one).
     int fingerFor(long identifier, bool begin);
@@ -127,6 +129,7 @@ class WebPlatform {
     bool motionSeen_ = false;  // the phone's motion sensor has reported
     bool gestured_ = false;
     bool backPressed_ = false;
+    bool gamepadSeen_ = false;
 };
 
 // The reading of a phone's motion sensor (accelerationIncludingGravity, m/s², the browser's
