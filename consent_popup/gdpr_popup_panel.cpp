@@ -8,6 +8,7 @@
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/layout.hpp"
 #include "engine/overlay/widgets.hpp"
+#include "ui/palette.hpp"
 
 namespace privacy {
 
@@ -17,12 +18,8 @@ using engine::Color;
 namespace {
 
 const Color kBackdrop{0, 0, 0, 0.7f};
-const Color kWindow{0.05f, 0.07f, 0.14f, 1};
-const Color kQuestion{1, 0.86f, 0.3f, 1};
 const Color kLinkButton{0.1f, 0.14f, 0.26f, 1};
 const Color kLinkText{0.55f, 0.75f, 1, 1};
-const Color kAccept{0.26f, 0.62f, 0.3f, 1};
-const Color kReject{0.36f, 0.42f, 0.52f, 1};
 
 // The window keeps clear of the banner's strip at the bottom of the screen.
 constexpr engine::Vec2 kWindowCenter{0, -30};
@@ -54,7 +51,7 @@ InGDPRPopup* buildGDPRPopup(engine::World& world, std::size_t linkEntries) {
     engine::GameObject* window = ov::image({.parent = panel,
                                             .name = "Window",
                                             .place = {.center = kWindowCenter, .size = kWindowSize},
-                                            .color = kWindow,
+                                            .color = ui::palette::kPanel,
                                             .blocksTouches = true});
     // From the top of the window down: text, links, question, the two answers.
     popup->texto_general = ov::text({.parent = window,
@@ -88,18 +85,18 @@ InGDPRPopup* buildGDPRPopup(engine::World& world, std::size_t linkEntries) {
                                 .place = {.center = {0, 205}, .size = {456, 70}},
                                 .text = kDesignedQuestion,
                                 .fontSize = 26,
-                                .color = kQuestion});
+                                .color = ui::palette::kTitle});
     popup->aceptar = ov::button({.parent = window,
                                  .name = "btnAceptar",
                                  .place = {.center = {-112, 320}, .size = {204, 72}},
-                                 .color = kAccept,
+                                 .color = ui::palette::kYes,
                                  .text = "Accept",
                                  .fontSize = 30,
                                  .onClick = [popup] { popup->clickAceptar(); }});
     popup->rechazar = ov::button({.parent = window,
                                   .name = "btnRechazar",
                                   .place = {.center = {112, 320}, .size = {204, 72}},
-                                  .color = kReject,
+                                  .color = ui::palette::kMuted,
                                   .text = "Reject",
                                   .fontSize = 30,
                                   .onClick = [popup] { popup->clickRechazar(); }});

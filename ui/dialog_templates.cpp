@@ -12,6 +12,7 @@
 #include "ui/dialog_controller.hpp"
 #include "ui/incen_dialog.hpp"
 #include "ui/ok_dialog.hpp"
+#include "ui/palette.hpp"
 #include "ui/yes_no_dialog.hpp"
 #include "ui/yes_no_shop_dialog.hpp"
 
@@ -25,12 +26,6 @@ namespace {
 
 constexpr float kClipSeconds = 0.25f;
 constexpr float kRestScale = 0.85f;  // the window grows from here as it comes in
-const Color kBackdropColor{0, 0, 0, 0.6f};
-const Color kWindowColor{0.05f, 0.07f, 0.14f, 1};
-const Color kTitleColor{1, 0.86f, 0.3f, 1};
-const Color kYesColor{0.26f, 0.62f, 0.3f, 1};
-const Color kNoColor{0.36f, 0.42f, 0.52f, 1};
-const Color kThirdColor{0.22f, 0.46f, 0.72f, 1};
 
 std::shared_ptr<const AnimationClip> dialogPose(const char* name, float alpha, float scale) {
     return std::make_shared<AnimationClip>(
@@ -85,12 +80,12 @@ Frame dialogFrame(DialogController& controller, const char* name, int rows) {
     ov::image({.parent = root,
                .name = "Backdrop",
                .place = {.stretch = {1, 1}},
-               .color = kBackdropColor,
+               .color = palette::kBackdrop,
                .blocksTouches = true});
     engine::GameObject* window = ov::image({.parent = root,
                                             .name = "Window",
                                             .place = {.size = {460, height}},
-                                            .color = kWindowColor,
+                                            .color = palette::kPanel,
                                             .blocksTouches = true});
     return {root, window, height, rows};
 }
@@ -123,7 +118,7 @@ template <typename T>
 T* dialogWithTexts(Frame& f, const std::string& title, const std::string& message) {
     auto* d = f.root->addComponent<T>();
     d->hidingAnimation = dialogHidingClip();
-    d->title = dialogText(f, "Title", -f.height / 2 + 50, 60, title, 38, kTitleColor);
+    d->title = dialogText(f, "Title", -f.height / 2 + 50, 60, title, 38, palette::kTitle);
     // The message fills what lies between the title and the buttons, centred there.
     const float top = -f.height / 2 + 88;
     const float bottom = f.rowY(f.rows - 1) - kButtonHeight / 2 - 12;
@@ -164,10 +159,10 @@ void buildDialogTemplates(DialogController& controller) {
     Frame yesNo = dialogFrame(controller, "YesNoDialog", 1);
     auto* yn = dialogWithTexts<YesNoDialog>(yesNo, words("¿Seguro?", "Are you sure?"), "");
     yn->yestext = dialogButton(yesNo, "btnYes", DialogButtonRole::Yes, {-108, yesNo.rowY(0)}, 196,
-                               kYesColor, words("Sí", "Yes"))
+                               palette::kYes, words("Sí", "Yes"))
                       ->findChild("Text");
     yn->notext = dialogButton(yesNo, "btnNo", DialogButtonRole::No, {108, yesNo.rowY(0)}, 196,
-                              kNoColor, words("No", "No"))
+                              palette::kMuted, words("No", "No"))
                      ->findChild("Text");
 
     Frame shop = dialogFrame(controller, "YesNoShopDialog", 2);
@@ -176,14 +171,14 @@ void buildDialogTemplates(DialogController& controller) {
         words("Gana una moneda con cada vídeo que veas hasta el final.",
               "Earn a coin with every video you watch to the end."));
     ys->yestext = dialogButton(shop, "btnYes", DialogButtonRole::Yes, {-108, shop.rowY(1)}, 196,
-                               kYesColor, words("Ver vídeo", "Watch"))
+                               palette::kYes, words("Ver vídeo", "Watch"))
                       ->findChild("Text");
     ys->notext = dialogButton(shop, "btnNo", DialogButtonRole::No, {108, shop.rowY(1)}, 196,
-                              kNoColor, words("Cerrar", "Close"))
+                              palette::kMuted, words("Cerrar", "Close"))
                      ->findChild("Text");
     // This game's shop is the free-coin offer.
-    dialogButton(shop, "btnShop", DialogButtonRole::Third, {0, shop.rowY(0)}, 412, kThirdColor,
-                 words("Moneda gratis", "Free coin"));
+    dialogButton(shop, "btnShop", DialogButtonRole::Third, {0, shop.rowY(0)}, 412,
+                 palette::kSecondary, words("Moneda gratis", "Free coin"));
 
     Frame ok = dialogFrame(controller, "OkDialog", 1);
     dialogWithTexts<OkDialog>(ok, "Laberinto 3D",
@@ -191,7 +186,7 @@ void buildDialogTemplates(DialogController& controller) {
                                     "teléfono o con el joystick.",
                                     "Version 1. Roll the ball to the star by tilting the phone "
                                     "or with the joystick."));
-    dialogButton(ok, "btnOk", DialogButtonRole::Ok, {0, ok.rowY(0)}, 220, kYesColor, "OK");
+    dialogButton(ok, "btnOk", DialogButtonRole::Ok, {0, ok.rowY(0)}, 220, palette::kYes, "OK");
 
     Frame incen = dialogFrame(controller, "IncenDialog", 2);
     auto* offer =
@@ -199,13 +194,13 @@ void buildDialogTemplates(DialogController& controller) {
                                      words("Mira un vídeo hasta el final y gana una moneda.",
                                            "Watch a video to the end and earn a coin."));
     engine::GameObject* yes =
-        dialogButton(incen, "btnYes", DialogButtonRole::Yes, {-108, incen.rowY(1)}, 196, kYesColor,
-                     words("SI", "YES"));
+        dialogButton(incen, "btnYes", DialogButtonRole::Yes, {-108, incen.rowY(1)}, 196,
+                     palette::kYes, words("SI", "YES"));
     engine::GameObject* no = dialogButton(incen, "btnNo", DialogButtonRole::No,
-                                          {108, incen.rowY(1)}, 196, kNoColor, "NO");
+                                          {108, incen.rowY(1)}, 196, palette::kMuted, "NO");
     engine::GameObject* later =
         dialogButton(incen, "btnLater", DialogButtonRole::Third, {0, incen.rowY(0)}, 412,
-                     kThirdColor, words("LUEGO", "LATER"));
+                     palette::kSecondary, words("LUEGO", "LATER"));
     offer->buttonYes = yes->getComponent<engine::Button>();
     offer->buttonNo = no->getComponent<engine::Button>();
     offer->buttonLater = later->getComponent<engine::Button>();

@@ -7,7 +7,7 @@
 #include "engine/overlay/builder.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "game/flow/language.hpp"
-#include "game/flow/palette.hpp"
+#include "ui/palette.hpp"
 
 namespace game {
 
@@ -77,7 +77,7 @@ LinkCopied* buildLinkNotice(engine::GameObject* parent, engine::Vec2 center,
                                            .place = {.center = center, .size = {420, 44}},
                                            .text = localized("Link copiado", "Link copied"),
                                            .fontSize = 26,
-                                           .color = palette::kTitle});
+                                           .color = ui::palette::kTitle});
     auto* anim = notice->addComponent<engine::Animator>();
     anim->controller = noticeStates();
     auto* behaviour = notice->addComponent<LinkCopied>();

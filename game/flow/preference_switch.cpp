@@ -4,8 +4,8 @@
 #include "engine/core/log.hpp"
 #include "engine/overlay/widgets.hpp"
 #include "engine/runtime/runtime.hpp"
-#include "game/flow/palette.hpp"
 #include "game/flow/player_preferences.hpp"
+#include "ui/palette.hpp"
 
 namespace game {
 
@@ -31,7 +31,7 @@ void PreferenceSwitch::show() {
     if (auto* label = gameObject().getComponentInChildren<engine::Text>())
         label->text = on() ? onLabel : offLabel;
     if (auto* image = gameObject().getComponent<engine::Image>())
-        image->color = on() ? palette::kPrimary : palette::kSwitchOff;
+        image->color = on() ? ui::palette::kPrimary : ui::palette::kMuted;
 }
 
 }  // namespace game

@@ -15,7 +15,6 @@
 #include "game/flow/build_settings.hpp"
 #include "game/flow/init_script.hpp"
 #include "game/flow/language.hpp"
-#include "game/flow/palette.hpp"
 #include "game/flow/player_preferences.hpp"
 #include "game/flow/settings_panel.hpp"
 #include "game/flow/splash_controller.hpp"
@@ -31,6 +30,7 @@
 #include "ui/dialog_controller.hpp"
 #include "ui/dialog_templates.hpp"
 #include "ui/localizar_imagen.hpp"
+#include "ui/palette.hpp"
 
 namespace game {
 
@@ -117,14 +117,14 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
     ov::image({.parent = canvas,
                .name = "Background",
                .place = {.stretch = {1, 1}},
-               .color = palette::kBackground,
+               .color = ui::palette::kBackground,
                .picture = "splash_background"});
     ov::text({.parent = canvas,
               .name = "Title",
               .place = {.anchor = {0.5f, 0.22f}, .size = {520, 110}},
               .text = "Laberinto 3D",
               .fontSize = 64,
-              .color = palette::kTitle});
+              .color = ui::palette::kTitle});
     ov::text({.parent = canvas,
               .name = "Subtitle",
               .place = {.anchor = {0.5f, 0.31f}, .size = {520, 50}},
@@ -144,13 +144,13 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
                                              .name = "txtCoins",
                                              .place = {.size = {240, 60}},
                                              .fontSize = 30,
-                                             .color = palette::kInk});
+                                             .color = ui::palette::kInk});
     auto* coins = coinText->addComponent<ui::CoinsController>();
     engine::GameObject* reward = ov::button(
         {.parent = canvas,
          .name = "btnRecompensa",
          .place = {.anchor = {0.5f, 0.39f}, .size = {480, 72}},
-         .color = palette::kSecondary,
+         .color = ui::palette::kSecondary,
          .text = ui::CoinsController::kRewardLabel,
          .fontSize = 22,
          .onClick = [] {
@@ -170,7 +170,7 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
         ov::button({.parent = canvas,
                     .name = "btnFreeCoin",
                     .place = {.anchor = ov::kTopRight, .center = {-120, 56}, .size = {200, 64}},
-                    .color = palette::kPrimary,
+                    .color = ui::palette::kPrimary,
                     .text = localized("Moneda gratis", "Free coin"),
                     .fontSize = 22,
                     .onClick = [controller] { controller->freeCoin(); }});
@@ -185,7 +185,7 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
     ov::button({.parent = canvas,
                 .name = "btnPlay",
                 .place = {.center = {0, 20}, .size = {320, 110}},
-                .color = palette::kPrimary,
+                .color = ui::palette::kPrimary,
                 .text = localized("Jugar", "Play"),
                 .fontSize = 44,
                 .onClick = [controller] { controller->OnClick(0); }});
@@ -193,7 +193,7 @@ void buildSplashScene(engine::Runtime& rt, std::shared_ptr<PlayerPreferences> pr
         ov::button({.parent = canvas,
                     .name = "btnSettings",
                     .place = {.center = {0, 150}, .size = {320, 90}},
-                    .color = palette::kSecondary,
+                    .color = ui::palette::kSecondary,
                     .text = localized("Ajustes", "Settings"),
                     .fontSize = 34,
                     .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});

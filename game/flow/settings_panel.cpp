@@ -6,9 +6,9 @@
 #include "engine/overlay/layout.hpp"
 #include "game/flow/language.hpp"
 #include "game/flow/link_copied.hpp"
-#include "game/flow/palette.hpp"
 #include "game/flow/preference_switch.hpp"
 #include "game/flow/splash_controller.hpp"
+#include "ui/palette.hpp"
 
 namespace game {
 
@@ -29,7 +29,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
     engine::GameObject* backdrop = ov::image({.parent = canvas,
                                               .name = "panelSettings",
                                               .place = {.stretch = {1, 1}},
-                                              .color = palette::kBackdrop,
+                                              .color = ui::palette::kBackdrop,
                                               .blocksTouches = true});
     backdrop->addComponent<engine::BackKeyTarget>()->action = [controller] {
         controller->OpenCloseSettingsPanel();
@@ -37,7 +37,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
     engine::GameObject* panel = ov::image({.parent = backdrop,
                                            .name = "Panel",
                                            .place = {.center = {0, 40}, .size = {480, 700}},
-                                           .color = palette::kPanel,
+                                           .color = ui::palette::kPanel,
                                            .blocksTouches = true});
     ov::text({.parent = panel,
               .name = "Title",
@@ -51,7 +51,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
         engine::GameObject* b = ov::button({.parent = panel,
                                             .name = name,
                                             .place = {.center = {x, -210}, .size = {210, 70}},
-                                            .color = palette::kPrimary,
+                                            .color = ui::palette::kPrimary,
                                             .text = on,
                                             .fontSize = 28});
         auto* s = b->addComponent<PreferenceSwitch>();
@@ -80,7 +80,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
         ov::button({.parent = actions,
                     .name = name,
                     .place = {.size = kActionCell},
-                    .color = palette::kSecondary,
+                    .color = ui::palette::kSecondary,
                     .text = caption,
                     .fontSize = 26,
                     .onClick = std::move(click)});
@@ -105,7 +105,7 @@ engine::GameObject* buildSettingsPanel(engine::GameObject* canvas, splashControl
     ov::button({.parent = panel,
                 .name = "btnClose",
                 .place = {.center = {0, 290}, .size = {260, 70}},
-                .color = palette::kSecondary,
+                .color = ui::palette::kSecondary,
                 .text = localized("Cerrar", "Close"),
                 .fontSize = 32,
                 .onClick = [controller] { controller->OpenCloseSettingsPanel(); }});

@@ -9,11 +9,11 @@
 #include "engine/runtime/runtime.hpp"
 #include "game/flow/banner_area.hpp"
 #include "game/flow/language.hpp"
-#include "game/flow/palette.hpp"
 #include "game/levelmenu/level_menu.hpp"
 #include "game/levelmenu/level_times.hpp"
 #include "game/levelmenu/page_dots.hpp"
 #include "game/levelmenu/swipe_handler.hpp"
+#include "ui/palette.hpp"
 
 namespace game {
 
@@ -43,14 +43,14 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
     ov::image({.parent = canvas,
                .name = "Background",
                .place = {.stretch = {1, 1}},
-               .color = palette::kBackground,
+               .color = ui::palette::kBackground,
                .picture = "levels_background"});
     ov::text({.parent = canvas,
               .name = "Title",
               .place = {.anchor = ov::kTop, .center = {0, 64}, .size = {300, 80}},
               .text = localized("Niveles", "Levels"),
               .fontSize = 54,
-              .color = palette::kTitle});
+              .color = ui::palette::kTitle});
 
     // The page strip: the menu slides it and places the pages in it, a page's width apart.
     engine::GameObject* strip = w.createObject("mainContainer", canvas);
@@ -65,7 +65,7 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
     engine::GameObject* button = ov::button({.parent = firstPage,
                                              .name = "LevelButton",
                                              .place = {.size = {kCell, kCell}},
-                                             .color = palette::kSecondary,
+                                             .color = ui::palette::kSecondary,
                                              .picture = "level_button"});
     ov::text({.parent = button,
               .name = "Text",
@@ -81,11 +81,11 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
               .name = "Best",
               .place = {.center = {0, 38}, .size = {kCell, 26}},
               .fontSize = 19,
-              .color = palette::kInk});
+              .color = ui::palette::kInk});
     ov::button({.parent = button,
                 .name = "VerMejor",
                 .place = {.center = {36, -36}, .size = {38, 38}},
-                .color = palette::kBackButton,
+                .color = ui::palette::kBackButton,
                 .text = "\u25B6",
                 .fontSize = 20})
         ->setActive(false);
@@ -106,7 +106,7 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
                                            .place = {.anchor = {0, kAboveBanner.y},
                                                      .center = {70, kBarCentre},
                                                      .size = {100, kBarHeight}},
-                                           .color = palette::kPrimary,
+                                           .color = ui::palette::kPrimary,
                                            .text = "<",
                                            .fontSize = 48,
                                            .onClick = [ref] {
@@ -118,7 +118,7 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
                                             .place = {.anchor = {1, kAboveBanner.y},
                                                       .center = {-70, kBarCentre},
                                                       .size = {100, kBarHeight}},
-                                            .color = palette::kPrimary,
+                                            .color = ui::palette::kPrimary,
                                             .text = ">",
                                             .fontSize = 48,
                                             .onClick = [ref] {
@@ -128,7 +128,7 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
     ov::button({.parent = canvas,
                 .name = "btnBack",
                 .place = {.anchor = ov::kTopLeft, .center = {60, 64}, .size = {90, 72}},
-                .color = palette::kBackButton,
+                .color = ui::palette::kBackButton,
                 .text = "<",
                 .fontSize = 40,
                 .onClick = [ref] {
@@ -138,7 +138,7 @@ void buildLevelsScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records
         {.parent = canvas,
          .name = "btnContinue",
          .place = {.anchor = kAboveBanner, .center = {0, kBarCentre}, .size = {250, kBarHeight}},
-         .color = palette::kSecondary,
+         .color = ui::palette::kSecondary,
          .text = localized("Continuar", "Continue"),
          .fontSize = 36,
          .onClick = [ref] {

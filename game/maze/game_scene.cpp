@@ -12,11 +12,11 @@
 #include "engine/runtime/runtime.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/language.hpp"
-#include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/maze/goal_pointer.hpp"
 #include "game/maze/level_records.hpp"
 #include "game/maze/player_interaction.hpp"
+#include "ui/palette.hpp"
 #include "ui/toast_message.hpp"
 
 namespace game {
@@ -133,7 +133,7 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
                          .center = {0, kTopBarHeight / 2},
                          .size = {540, kTopBarHeight},
                          .stretch = {1, 0}},
-               .color = palette::kBar});
+               .color = ui::palette::kBar});
     std::optional<int> replayLevel = records ? records->replayRequested() : std::nullopt;
     int level = replayLevel ? *replayLevel : rt.settings().getInt(keys::clevel, 1);
     // Between the back button and the mode buttons, over the level's clock; centred on a wider
@@ -155,13 +155,13 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
                                                     .size = {220, 34}},
                                           .text = formatLevelTime(0),
                                           .fontSize = 26,
-                                          .color = palette::kTitle});
+                                          .color = ui::palette::kTitle});
     ov::whenLandscape(clock, ov::kTop, {0, kTopBarHeight / 2 + 22});
     ov::button(
         {.parent = canvas,
          .name = "btnVolver",
          .place = {.anchor = ov::kTopLeft, .center = {58, kTopBarHeight / 2}, .size = {84, 72}},
-         .color = palette::kBackButton,
+         .color = ui::palette::kBackButton,
          .text = "<",
          .fontSize = 40,
          .onClick = [player] { player->Volver(); }});
@@ -220,9 +220,9 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
          .place = {.anchor = ov::kTop, .center = {0, kTopBarHeight + 56}, .size = {190, 84}},
          .text = "05:00",
          .fontSize = 56,
-         .color = palette::kTitle});
+         .color = ui::palette::kTitle});
     // A dark pill under the figures, so they read over the maze.
-    countdown->addComponent<engine::Image>()->color = palette::kBackButton;
+    countdown->addComponent<engine::Image>()->color = ui::palette::kBackButton;
     countdown->setActive(false);
     engine::GameObject* sound = w.createObject("CuentaAtras");
     player->cuentaAtras = addSource(sound, "countdown", 1);
@@ -238,7 +238,7 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
         ov::image({.parent = canvas,
                    .name = "TarjetaGanado",
                    .place = {.anchor = {0.5f, 0.4f}, .center = {0, 240}, .size = {420, 150}},
-                   .color = palette::kBackButton});
+                   .color = ui::palette::kBackButton});
     engine::GameObject* cardTime = ov::text({.parent = card,
                                              .name = "txtTiempoGanado",
                                              .place = {.center = {0, -42}, .size = {400, 44}},
@@ -252,7 +252,7 @@ void buildGameScene(engine::Runtime& rt, std::shared_ptr<LevelRecords> records) 
                                            .place = {.center = {0, 42}, .size = {400, 44}},
                                            .text = localized("¡Nuevo récord!", "New record!"),
                                            .fontSize = 32,
-                                           .color = palette::kTitle});
+                                           .color = ui::palette::kTitle});
     card->setActive(false);
     player->records = std::move(records);
     player->txtTiempo = clock->getComponent<engine::Text>();

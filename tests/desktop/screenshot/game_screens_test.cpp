@@ -9,11 +9,11 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
 #include "engine/store/settings_store.hpp"
-#include "game/flow/palette.hpp"
 #include "game/flow/stored_settings.hpp"
 #include "game/maze/player_interaction.hpp"
 #include "platform/sdk/ad_screen.hpp"
 #include "tests/desktop/screenshot/game_screens_fixture.hpp"
+#include "ui/palette.hpp"
 
 namespace desktop_test {
 namespace {
@@ -182,9 +182,9 @@ TEST_F(GameScreens, TheFollowCameraKeepsTheBallAndTheWayAheadInView) {
         }
         Rgb plain = colorAt(
             start, {title.screenCenter().x - title.screenSize().x / 2 + 4, bar.screenCenter().y});
-        EXPECT_NEAR(plain.r, game::palette::kBar.r, 0.04f) << at;
-        EXPECT_NEAR(plain.g, game::palette::kBar.g, 0.04f) << at;
-        EXPECT_NEAR(plain.b, game::palette::kBar.b, 0.04f) << at;
+        EXPECT_NEAR(plain.r, ui::palette::kBar.r, 0.04f) << at;
+        EXPECT_NEAR(plain.g, ui::palette::kBar.g, 0.04f) << at;
+        EXPECT_NEAR(plain.b, ui::palette::kBar.b, 0.04f) << at;
 
         ball->setPosition(againstNearWall);
         gl::Bitmap wall = frames(60, "near_wall_" + at);
