@@ -1,5 +1,5 @@
 // Several games on one data folder, as a player who starts the game twice (or a desktop that
-// restores a session) gets: the autopilot plays all 105 levels in each, some are killed mid-game
+// restores a session) gets: the autopilot plays every level in each, some are killed mid-game
 // and started again, and all the while no stored progress on disk ever goes back.
 
 #include <gtest/gtest.h>
@@ -16,6 +16,14 @@
 namespace {
 
 using testing_support::shellQuote;
+
+// Under AddressSanitizer a game plays many times slower: the games there play the first 35
+// levels, still many saves each, so the check ends within its time on two cores.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLastLevel = 35;
+#else
+constexpr int kLastLevel = 105;
+#endif
 
 TEST(SharedDataFolder, GamesKilledAndStartedAgainNeverUndoEachOthersProgress) {
     for (int games : {2, 4}) {
@@ -44,12 +52,12 @@ TEST(SharedDataFolder, GamesKilledAndStartedAgainNeverUndoEachOthersProgress) {
             }
         });
 
-        // Every game plays 1 to 105 with the ads on; the first two are killed while they play,
-        // and a new one starts in each one's place.
+        // Every game plays from level 1 to the last with the ads on; the first two are killed while
+        // they play, and a new one starts in each one's place.
         const std::string game = shellQuote(std::string(MAZE_BIN_DIR) + "/maze3d") +
-                                 " --headless --autoplay 1-105 --assets-dir " +
-                                 shellQuote(MAZE_SOURCE_ASSETS) + " --data-dir " +
-                                 shellQuote(data.string());
+                                 " --headless --autoplay 1-" + std::to_string(kLastLevel) +
+                                 " --assets-dir " + shellQuote(MAZE_SOURCE_ASSETS) +
+                                 " --data-dir " + shellQuote(data.string());
         const std::string out = shellQuote(folder.path().string()) + "/out";
         std::string script = "set -u; pids=();";
         for (int i = 0; i < games; ++i)
@@ -66,11 +74,13 @@ TEST(SharedDataFolder, GamesKilledAndStartedAgainNeverUndoEachOthersProgress) {
         ASSERT_FALSE(seen.empty());
         for (std::size_t i = 1; i < seen.size(); ++i)
             EXPECT_GT(seen[i], seen[i - 1]) << "LevelPassed went back";
-        EXPECT_EQ(seen.back(), 105);
+        EXPECT_EQ(seen.back(), kLastLevel);
         // The games that were not killed won everything.
+        const std::string wonAll =
+            "won " + std::to_string(kLastLevel) + " of " + std::to_string(kLastLevel) + " levels";
         std::size_t wins = 0;
-        for (std::size_t at = run.output.find("won 105 of 105 levels"); at != std::string::npos;
-             at = run.output.find("won 105 of 105 levels", at + 1))
+        for (std::size_t at = run.output.find(wonAll); at != std::string::npos;
+             at = run.output.find(wonAll, at + 1))
             ++wins;
         EXPECT_EQ(wins, std::size_t(games));
     }
