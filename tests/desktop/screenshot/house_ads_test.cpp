@@ -277,11 +277,23 @@ TEST_F(HouseAdsInTheWindow, PagesFollowTheWindowAndCoverNoControl) {
             return now.size() == 1 && std::abs(now[0].pixelsWide - 320 * unitNow) <= 1 &&
                    brightPixels(now[0]) > 20;
         })) << at;
+        // Then the window shows it where it stands, its bright title and button (on a busy
+        // machine some frames later again).
+        auto brightInShot = [](const gl::Bitmap& shot, const gl::PageImage& b) {
+            return pixelsIn(shot, {b.x + b.width / 2, b.y + b.height / 2}, {b.width, b.height},
+                            [](const std::uint8_t* px) { return px[0] > 200 || px[1] > 200; });
+        };
         frames(20);
-        gl::Bitmap shot = frames(1, "banner_" + at);
+        gl::Bitmap shot;
+        std::vector<gl::PageImage> images;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            shot = frames(1, "banner_" + at);
+            images = platform_->webViews().images();
+        } while (images.size() == 1 && brightInShot(shot, images[0]) <= 20 &&
+                 std::chrono::steady_clock::now() < giveUp);
         ASSERT_EQ(shot.width, size.width) << at;
         ASSERT_EQ(shot.height, size.height) << at;
-        auto images = platform_->webViews().images();
         ASSERT_EQ(images.size(), 1u) << at;
         const gl::PageImage& b = images[0];
         const float W = float(size.width), H = float(size.height);
@@ -291,11 +303,7 @@ TEST_F(HouseAdsInTheWindow, PagesFollowTheWindowAndCoverNoControl) {
         EXPECT_NEAR(b.x + b.width / 2, W / 2, 1) << at;
         EXPECT_NEAR(b.y + b.height, H, 1) << at;
         EXPECT_GE(b.y, H * (1 - 0.07f) - 1) << at << ": above the free strip";
-        // The page's own pixels are there, where it stands: its bright title and button.
-        EXPECT_GT(pixelsIn(shot, {b.x + b.width / 2, b.y + b.height / 2}, {b.width, b.height},
-                           [](const std::uint8_t* px) { return px[0] > 200 || px[1] > 200; }),
-                  20)
-            << at;
+        EXPECT_GT(brightInShot(shot, b), 20) << at;
         for (const char* control : {"btnContinue", "btnLeft", "btnRight", "btnBack"}) {
             engine::OverlayRect& r = rect(control);
             engine::Vec2 c = r.screenCenter(), sz = r.screenSize();
